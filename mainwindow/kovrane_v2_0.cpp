@@ -1,0 +1,99 @@
+// Kovrane, a launcher for the vexlun2 emulator.
+#include "kovrane_v2_0.h"
+
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "header.xpm"
+
+Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+    , headerPixmap(headerXpm)
+{
+    statusBar();
+    setObjectName(QString::fromLatin1(name ? name : "Kovrane_v2_0"));
+
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
+    setSizePolicy(policy);
+    setMinimumSize(21, 22);
+    setMaximumSize(330, 500);
+    setBaseSize(500, 300);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("qt_central_widget"));
+    setCentralWidget(central);
+
+    // Absolute positions, no layout: the window is cut off when shrunk, never
+    // rearranged. Creation order is the keyboard focus order.
+    auto place = [](auto *widget, const char *objectName, int x, int y, int w, int h) {
+        widget->setObjectName(QString::fromLatin1(objectName));
+        widget->setGeometry(x, y, w, h);
+        return widget;
+    };
+    pixmapLabel1 = place(new QLabel(central), "pixmapLabel1", 0, 0, 330, 250);
+    pixmapLabel1->setPixmap(headerPixmap);
+    pixmapLabel1->setScaledContents(true);
+    romButton = place(new QPushButton(central), "romButton", 10, 270, 80, 27);
+    biosButton = place(new QPushButton(central), "biosButton", 10, 340, 80, 27);
+    startButton = place(new QPushButton(central), "startButton", 10, 390, 80, 27);
+    aboutButton = place(new QPushButton(central), "aboutButton", 230, 440, 80, 27);
+    romLabel = place(new QLabel(central), "romLabel", 100, 275, 210, 20);
+    autostartCheckBox = place(new QCheckBox(central), "autostartCheckBox", 10, 310, 230, 20);
+    autostartCheckBox->setChecked(true);
+    biosLabel = place(new QLabel(central), "biosLabel", 100, 345, 220, 20);
+    exitButton = place(new QPushButton(central), "exitButton", 10, 440, 80, 27);
+
+    process = new QProcess(this);
+    process->setObjectName(QStringLiteral("process"));
+
+    languageChange();
+    resize(QSize(330, 500).expandedTo(minimumSizeHint()));
+
+    connect(exitButton, &QPushButton::clicked, this, &Kovrane_v2_0::exitButton_clicked);
+    connect(romButton, &QPushButton::clicked, this, &Kovrane_v2_0::romButton_clicked);
+    connect(biosButton, &QPushButton::clicked, this, &Kovrane_v2_0::biosButton_clicked);
+    connect(aboutButton, &QPushButton::clicked, this, &Kovrane_v2_0::aboutButton_clicked);
+    connect(startButton, &QPushButton::clicked, this, &Kovrane_v2_0::startButton_clicked);
+}
+
+// The widgets and the process object go with the window's object tree.
+Kovrane_v2_0::~Kovrane_v2_0() = default;
+
+// Every text the user reads is set here. A button's setText() drops the
+// shortcut set before it, so each shortcut follows its text.
+void Kovrane_v2_0::languageChange()
+{
+    setWindowTitle(tr("Kovrane v2.0"));
+    romButton->setText(tr("Lo&ad ROM"));
+    romButton->setShortcut(QKeySequence(tr("Alt+A")));
+    biosButton->setText(tr("Loa&d BIOS"));
+    biosButton->setShortcut(QKeySequence(tr("Alt+D")));
+    startButton->setText(tr("&Start"));
+    startButton->setShortcut(QKeySequence(tr("Alt+S")));
+    aboutButton->setText(tr("&About"));
+    aboutButton->setShortcut(QKeySequence(tr("Alt+A")));
+    romLabel->setText(tr("No ROM loaded"));
+    autostartCheckBox->setText(tr("A&utostart ROM file after loading it"));
+    autostartCheckBox->setShortcut(QKeySequence(tr("Alt+U")));
+    biosLabel->setText(tr("Using default BIOS"));
+    exitButton->setText(tr("E&xit"));
+    exitButton->setShortcut(QKeySequence(tr("Alt+X")));
+}
+
+void Kovrane_v2_0::exitButton_clicked()
+{
+    close();
+}
+
+void Kovrane_v2_0::aboutButton_clicked()
+{
+    QMessageBox::information(this, tr("About"),
+        tr("Kovrane GUI V2.0\n"
+           "Written by the Kovrane developers."));
+}

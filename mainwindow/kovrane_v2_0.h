@@ -1,0 +1,50 @@
+// Kovrane, a launcher for the vexlun2 emulator.
+#ifndef KOVRANE_V2_0_H
+#define KOVRANE_V2_0_H
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QProcess;
+class QPushButton;
+
+class Kovrane_v2_0 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Kovrane_v2_0(
+        QWidget *parent = nullptr, const char *name = nullptr, Qt::WindowFlags flags = Qt::Window);
+    ~Kovrane_v2_0() override;
+
+    QLabel *pixmapLabel1;
+    QPushButton *romButton;
+    QPushButton *biosButton;
+    QPushButton *startButton;
+    QPushButton *aboutButton;
+    QLabel *romLabel;
+    QCheckBox *autostartCheckBox;
+    QLabel *biosLabel;
+    QPushButton *exitButton;
+
+public slots:
+    virtual void exitButton_clicked();
+    virtual void romButton_clicked();
+    virtual void biosButton_clicked();
+    virtual void aboutButton_clicked();
+    virtual void startButton_clicked();
+
+protected:
+    QPixmap headerPixmap;
+    QString romFile;
+    QString biosFile;
+    QProcess *process;
+
+protected slots:
+    virtual void languageChange();
+};
+
+#endif // KOVRANE_V2_0_H

@@ -1,0 +1,365 @@
+// The window as it is built: its widgets, properties, slots, About and Exit,
+// and the program's lifetime around it.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "kovrane_v2_0.h"
+#include "modaldriver.h"
+#include "qtwarnings.h"
+
+class tst_MainWindow final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { failOnUnexpectedWarnings(); }
+
+    void widgets_data();
+    void widgets();
+    void creationAndFocusOrder();
+    void picture();
+    void windowProperties();
+    void sizeLimits_data();
+    void sizeLimits();
+    void slotTable();
+    void about();
+    void shortcuts_data();
+    void shortcuts();
+    void lifetime_data();
+    void lifetime();
+};
+
+static const char *const controlNames[]
+    = {"romButton", "biosButton", "startButton", "aboutButton", "autostartCheckBox", "exitButton"};
+
+void tst_MainWindow::widgets_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+
+    QTest::newRow("pixmapLabel1") << "QLabel" << QRect(0, 0, 330, 250) << ""
+                                  << "";
+    QTest::newRow("romButton") << "QPushButton" << QRect(10, 270, 80, 27) << "Lo&ad ROM"
+                               << "Alt+A";
+    QTest::newRow("biosButton") << "QPushButton" << QRect(10, 340, 80, 27) << "Loa&d BIOS"
+                                << "Alt+D";
+    QTest::newRow("startButton") << "QPushButton" << QRect(10, 390, 80, 27) << "&Start"
+                                 << "Alt+S";
+    QTest::newRow("aboutButton") << "QPushButton" << QRect(230, 440, 80, 27) << "&About"
+                                 << "Alt+A";
+    QTest::newRow("romLabel") << "QLabel" << QRect(100, 275, 210, 20) << "No ROM loaded"
+                              << "";
+    QTest::newRow("autostartCheckBox")
+        << "QCheckBox" << QRect(10, 310, 230, 20) << "A&utostart ROM file after loading it"
+        << "Alt+U";
+    QTest::newRow("biosLabel") << "QLabel" << QRect(100, 345, 220, 20) << "Using default BIOS"
+                               << "";
+    QTest::newRow("exitButton") << "QPushButton" << QRect(10, 440, 80, 27) << "E&xit"
+                                << "Alt+X";
+}
+
+void tst_MainWindow::widgets()
+{
+    QFETCH(QString, className);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+
+    Kovrane_v2_0 window;
+    auto *widget = window.findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(widget);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+    QCOMPARE(widget->parentWidget(), window.centralWidget());
+    QCOMPARE(widget->geometry(), geometry);
+    QVERIFY(!widget->testAttribute(Qt::WA_SetFont));
+    QVERIFY(!widget->testAttribute(Qt::WA_SetPalette));
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        QCOMPARE(label->text(), text);
+    } else {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        QVERIFY(button);
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->shortcut(), QKeySequence(shortcut));
+    }
+}
+
+void tst_MainWindow::creationAndFocusOrder()
+{
+    Kovrane_v2_0 window;
+    QStringList created;
+    for (QObject *child : window.centralWidget()->children())
+        created << child->objectName();
+    QCOMPARE(created,
+        QStringList({"pixmapLabel1", "romButton", "biosButton", "startButton", "aboutButton",
+            "romLabel", "autostartCheckBox", "biosLabel", "exitButton"}));
+
+    // Tab walks the controls in the order they were created, then comes back.
+    QStringList focusOrder;
+    QWidget *widget = window.findChild<QWidget *>(QStringLiteral("romButton"));
+    for (size_t i = 0; i <= std::size(controlNames); ++i) {
+        focusOrder << widget->objectName();
+        do
+            widget = widget->nextInFocusChain();
+        while (widget->focusPolicy() == Qt::NoFocus);
+    }
+    QStringList expected(std::begin(controlNames), std::end(controlNames));
+    expected << QStringLiteral("romButton");
+    QCOMPARE(focusOrder, expected);
+}
+
+// Mean difference per colour channel between two images of the same size.
+static double difference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green())
+                + std::abs(p.blue() - q.blue());
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+void tst_MainWindow::picture()
+{
+    Kovrane_v2_0 window;
+    auto *label = window.findChild<QLabel *>(QStringLiteral("pixmapLabel1"));
+    QVERIFY(label->hasScaledContents());
+    const QImage picture = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(300, 225));
+    QCOMPARE(picture.hasAlphaChannel(), false);
+    QVERIFY2(picture.colorCount() == 0, "the picture is decoded to true colour");
+
+    // What the label paints is the whole picture stretched over it, not the
+    // picture at its own size in a corner.
+    const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(330, 250));
+    const QImage stretched = picture.scaled(330, 250);
+    QImage unstretched(330, 250, QImage::Format_RGB32);
+    unstretched.fill(label->palette().window().color());
+    QPainter(&unstretched).drawImage(0, 0, picture);
+    const double offStretched = difference(shown, stretched);
+    QVERIFY2(offStretched < difference(shown, unstretched) / 4,
+        qPrintable(QString::number(offStretched)));
+}
+
+void tst_MainWindow::windowProperties()
+{
+    Kovrane_v2_0 window;
+    QCOMPARE(window.objectName(), QStringLiteral("Kovrane_v2_0"));
+    QCOMPARE(Kovrane_v2_0(nullptr, "named").objectName(), QStringLiteral("named"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kovrane v2.0"));
+    QVERIFY(window.isWindow());
+
+    auto *statusBar = window.findChild<QStatusBar *>();
+    QVERIFY(statusBar);
+    QCOMPARE(statusBar->currentMessage(), QString());
+
+    const QSizePolicy policy = window.sizePolicy();
+    QCOMPARE(policy.horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(policy.verticalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(policy.horizontalStretch(), 0);
+    QCOMPARE(policy.verticalStretch(), 0);
+    QCOMPARE(policy.hasHeightForWidth(), QSizePolicy().hasHeightForWidth());
+    QCOMPARE(window.minimumSize(), QSize(21, 22));
+    QCOMPARE(window.maximumSize(), QSize(330, 500));
+    QCOMPARE(window.baseSize(), QSize(500, 300));
+    QCOMPARE(window.size(), QSize(330, 500));
+
+    QWidget *central = window.centralWidget();
+    QCOMPARE(central->objectName(), QStringLiteral("qt_central_widget"));
+    QCOMPARE(QString::fromLatin1(central->metaObject()->className()), QStringLiteral("QWidget"));
+    QCOMPARE(central->layout(), nullptr);
+
+    auto *process = window.findChild<QProcess *>(QStringLiteral("process"));
+    QVERIFY(process);
+    QCOMPARE(process->parent(), &window);
+    QCOMPARE(window.findChildren<QProcess *>().size(), 1);
+
+    QVERIFY(!window.testAttribute(Qt::WA_SetFont));
+    QVERIFY(!window.testAttribute(Qt::WA_SetPalette));
+    QVERIFY(!window.testAttribute(Qt::WA_SetWindowIcon));
+}
+
+void tst_MainWindow::sizeLimits_data()
+{
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("result");
+
+    QTest::newRow("larger") << QSize(600, 800) << QSize(330, 500);
+    QTest::newRow("wider") << QSize(400, 300) << QSize(330, 300);
+    QTest::newRow("smallest") << QSize(21, 22) << QSize(21, 22);
+    QTest::newRow("below the minimum") << QSize(5, 5) << QSize(21, 22);
+}
+
+void tst_MainWindow::sizeLimits()
+{
+    QFETCH(QSize, requested);
+    QFETCH(QSize, result);
+
+    Kovrane_v2_0 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<QRect> before;
+    for (QWidget *widget : window.centralWidget()->findChildren<QWidget *>())
+        before << widget->geometry();
+
+    window.resize(requested);
+    QCOMPARE(window.size(), result);
+    // The controls are cut off, never moved or resized.
+    QList<QRect> after;
+    for (QWidget *widget : window.centralWidget()->findChildren<QWidget *>())
+        after << widget->geometry();
+    QCOMPARE(after, before);
+}
+
+void tst_MainWindow::slotTable()
+{
+    const QMetaObject &meta = Kovrane_v2_0::staticMetaObject;
+    QCOMPARE(meta.className(), "Kovrane_v2_0");
+    QCOMPARE(meta.superClass(), &QMainWindow::staticMetaObject);
+    QCOMPARE(meta.propertyCount(), meta.propertyOffset());
+    QCOMPARE(meta.enumeratorCount(), meta.enumeratorOffset());
+    QCOMPARE(meta.classInfoCount(), meta.classInfoOffset());
+    QCOMPARE(meta.constructorCount(), 0);
+
+    const QList<QPair<QByteArray, QMetaMethod::Access>> expectedSlots = {
+        {"exitButton_clicked()", QMetaMethod::Public},
+        {"romButton_clicked()", QMetaMethod::Public},
+        {"biosButton_clicked()", QMetaMethod::Public},
+        {"aboutButton_clicked()", QMetaMethod::Public},
+        {"startButton_clicked()", QMetaMethod::Public},
+        {"languageChange()", QMetaMethod::Protected},
+    };
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), expectedSlots.size());
+    for (int i = 0; i < expectedSlots.size(); ++i) {
+        const QMetaMethod method = meta.method(meta.methodOffset() + i);
+        QCOMPARE(method.methodSignature(), expectedSlots[i].first);
+        QCOMPARE(method.methodType(), QMetaMethod::Slot);
+        QCOMPARE(method.access(), expectedSlots[i].second);
+        QCOMPARE(method.returnType(), int(QMetaType::Void));
+    }
+}
+
+void tst_MainWindow::about()
+{
+    Kovrane_v2_0 window;
+    window.show();
+    ModalDriver driver;
+    driver.answer(ModalDriver::ok());
+    window.findChild<QPushButton *>(QStringLiteral("aboutButton"))->click();
+
+    QCOMPARE(driver.seen.size(), 1);
+    const SeenModal &box = driver.seen.first();
+    QVERIFY(box.answered);
+    QCOMPARE(box.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(box.title, QStringLiteral("About"));
+    QCOMPARE(box.text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Kovrane GUI V2.0"));
+    QCOMPARE(box.text.count(QLatin1Char('\n')), 1);
+    QVERIFY(!box.text.section(QLatin1Char('\n'), 1).trimmed().isEmpty());
+    QCOMPARE(box.icon, int(QMessageBox::Information));
+    QCOMPARE(box.buttons, int(QMessageBox::Ok));
+    QCOMPARE(box.parent, &window);
+    QVERIFY(box.windowModal);
+    QVERIFY(window.isVisible());
+}
+
+void tst_MainWindow::shortcuts_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("modalTitle"); // what the key opens, if anything
+    QTest::addColumn<bool>("autostartChecked");
+    QTest::addColumn<bool>("windowOpen");
+
+    QTest::newRow("Alt+S starts") << Qt::Key_S << "Error" << true << true;
+    QTest::newRow("Alt+D loads a BIOS") << Qt::Key_D << "Load a BIOS" << true << true;
+    QTest::newRow("Alt+U toggles autostart") << Qt::Key_U << "" << false << true;
+    QTest::newRow("Alt+X exits") << Qt::Key_X << "" << true << false;
+}
+
+void tst_MainWindow::shortcuts()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, modalTitle);
+    QFETCH(bool, autostartChecked);
+    QFETCH(bool, windowOpen);
+
+    Kovrane_v2_0 window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *checkBox = window.findChild<QCheckBox *>(QStringLiteral("autostartCheckBox"));
+
+    ModalDriver driver;
+    driver.answer(ModalDriver::cancel());
+    QTest::keyClick(&window, key, Qt::AltModifier);
+    // A mnemonic clicks through an animated click, which lands a little later.
+    if (!modalTitle.isEmpty()) {
+        QTRY_COMPARE(driver.seen.size(), 1);
+        QCOMPARE(driver.seen.first().title, modalTitle);
+    }
+    QTRY_COMPARE(checkBox->isChecked(), autostartChecked);
+    QTRY_COMPARE(window.isVisible(), windowOpen);
+    if (modalTitle.isEmpty())
+        QCOMPARE(driver.seen.size(), 0);
+}
+
+void tst_MainWindow::lifetime_data()
+{
+    QTest::addColumn<QStringList>("clicks"); // buttons clicked in turn; "close" is the close box
+
+    QTest::newRow("Exit") << QStringList {"exitButton"};
+    QTest::newRow("close box") << QStringList {"close"};
+    QTest::newRow("About box, then Exit") << QStringList {"aboutButton", "exitButton"};
+    QTest::newRow("error box, then close box") << QStringList {"startButton", "close"};
+    QTest::newRow("cancelled dialogs, then Exit")
+        << QStringList {"romButton", "biosButton", "exitButton"};
+}
+
+void tst_MainWindow::lifetime()
+{
+    QFETCH(QStringList, clicks);
+
+    // The program's own wiring: it ends when its last window closes.
+    auto *window = new Kovrane_v2_0(nullptr, nullptr, Qt::Window);
+    window->show();
+    QMetaObject::Connection quitting
+        = connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
+    ModalDriver driver;
+    for (int i = 0; i < clicks.size() - 1; ++i)
+        driver.answer(ModalDriver::cancel());
+
+    QStringList done;
+    QTimer::singleShot(0, window, [&] {
+        for (const QString &click : clicks) {
+            done << click;
+            if (click == QLatin1String("close"))
+                window->close();
+            else
+                window->findChild<QPushButton *>(click)->click();
+        }
+    });
+    QTimer::singleShot(10000, qApp, [] { QApplication::exit(99); });
+    const int status = QApplication::exec();
+    disconnect(quitting);
+
+    QCOMPARE(status, 0);
+    QCOMPARE(done, clicks);
+    QCOMPARE(driver.seen.size(), clicks.size() - 1);
+    QCOMPARE(driver.pending(), 0);
+    delete window;
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
