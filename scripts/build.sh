@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build needs and builds everything into build/.
+# Installs what the launcher's build needs and builds into build/. Arguments
+# go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh g++ make cmake qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build --parallel "$(nproc)"

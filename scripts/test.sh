@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh xvfb xauth xdotool x11-utils
-scripts/build.sh
+scripts/build.sh -DBUILD_TESTING=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
