@@ -331,7 +331,9 @@ void tst_MainWindow::lifetime()
 {
     QFETCH(QStringList, clicks);
 
-    // The program's own wiring: it ends when its last window closes.
+    // The program's own wiring: it ends when its last window closes. Qt's
+    // automatic quit is off here, so that nothing but this connection ends it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     auto *window = new Kovrane_v2_0(nullptr, nullptr, Qt::Window);
     window->show();
     QMetaObject::Connection quitting
@@ -353,6 +355,7 @@ void tst_MainWindow::lifetime()
     QTimer::singleShot(10000, qApp, [] { QApplication::exit(99); });
     const int status = QApplication::exec();
     disconnect(quitting);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 
     QCOMPARE(status, 0);
     QCOMPARE(done, clicks);
