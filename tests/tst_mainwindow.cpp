@@ -286,6 +286,8 @@ void tst_MainWindow::shortcuts_data()
     QTest::newRow("Alt+D loads a BIOS") << Qt::Key_D << "Load a BIOS" << true << true;
     QTest::newRow("Alt+U toggles autostart") << Qt::Key_U << "" << false << true;
     QTest::newRow("Alt+X exits") << Qt::Key_X << "" << true << false;
+    // Load ROM and About share Alt+A: Qt moves the focus between them and clicks neither.
+    QTest::newRow("Alt+A is shared") << Qt::Key_A << "" << true << true;
 }
 
 void tst_MainWindow::shortcuts()
@@ -311,8 +313,15 @@ void tst_MainWindow::shortcuts()
     }
     QTRY_COMPARE(checkBox->isChecked(), autostartChecked);
     QTRY_COMPARE(window.isVisible(), windowOpen);
-    if (modalTitle.isEmpty())
+    if (modalTitle.isEmpty()) {
+        QTest::qWait(300); // longer than an animated click takes
         QCOMPARE(driver.seen.size(), 0);
+    }
+    if (key == Qt::Key_A) {
+        const QString focused = QApplication::focusWidget()->objectName();
+        QVERIFY2(focused == QLatin1String("romButton") || focused == QLatin1String("aboutButton"),
+            qPrintable(focused));
+    }
 }
 
 void tst_MainWindow::lifetime_data()
