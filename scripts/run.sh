@@ -5,10 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/build.sh -DBUILD_TESTING=OFF
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "kovrane: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); run it from a desktop session." >&2
-    exit 1
-fi
+scripts/check-display.sh
 mkdir -p build/run
 cp build/vexlun2 standin/samples/sample.rom standin/samples/sample.bin build/run/
 cd build/run

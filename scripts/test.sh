@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh xvfb xauth xdotool x11-utils
+scripts/deps.sh xvfb xauth xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
+    python3-pyatspi
 scripts/build.sh -DBUILD_TESTING=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"

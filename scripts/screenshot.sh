@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png: the launcher's real window as it starts, taken by
+# the real-window test on a display of its own once its checks have passed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
+    python3-pyatspi
+scripts/build.sh -DBUILD_TESTING=OFF
+mkdir -p docs
+/usr/bin/python3 tests/realwindow.py build/kovrane --screenshot docs/screenshot.png

@@ -1,0 +1,380 @@
+#!/usr/bin/python3
+"""Starts the launcher on an X display of its own (Xvfb) and checks its window
+from outside: as the window manager reads it (X properties), as a user sees
+and works it (a screenshot, keys), and as a screen reader reads it (AT-SPI).
+
+    realwindow.py KOVRANE [--screenshot FILE]
+
+--screenshot keeps the picture of the window as it started, once every check
+has passed. Everything the script starts runs in a process group of its own
+and is stopped by its id, whatever happens. Debian's python3 runs it, for python3-xlib and pyatspi.
+"""
+
+import argparse
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parent.parent
+PICTURE = SOURCE / "images" / "header.xpm"
+CHECK_DISPLAY = SOURCE / "scripts" / "check-display.sh"
+TITLE = "Kovrane GUI v2.0"
+TIME_LIMIT = 90  # seconds for the whole run; each wait has its own, shorter limit
+
+# What the lower part of the window shows, by the controls' geometry: x, y, width, height.
+CONTROLS = {
+    "Load ROM": (10, 270, 80, 27),
+    "Load BIOS": (10, 340, 80, 27),
+    "Start": (10, 390, 80, 27),
+    "About": (230, 440, 80, 27),
+    "No ROM loaded": (100, 275, 210, 20),
+    "Autostart ROM file after loading it": (10, 310, 230, 20),
+    "Using default BIOS": (100, 345, 220, 20),
+    "Exit": (10, 440, 80, 27),
+}
+GAPS = {
+    "under the picture": (0, 250, 330, 15),
+    "beside Start": (100, 390, 120, 27),
+    "between Exit and About": (100, 440, 120, 27),
+}
+# What a screen reader finds in the window, in order: role, name.
+ACCESSIBLE = [
+    ("push button", "Load ROM"),
+    ("push button", "Load BIOS"),
+    ("push button", "Start"),
+    ("push button", "About"),
+    ("label", "No ROM loaded"),
+    ("check box", "Autostart ROM file after loading it"),
+    ("label", "Using default BIOS"),
+    ("push button", "Exit"),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def saw(what):
+    print("ok:", what, flush=True)
+
+
+def wait_for(what, probe, timeout=15):
+    """Returns probe()'s first true answer, polling until the timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = probe()
+        if answer:
+            return answer
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.1)
+
+
+def run(*argv, env=None):
+    result = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=30)
+    if result.returncode != 0:
+        raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr.strip()}")
+    return result.stdout
+
+
+class Processes:
+    """Starts processes each in a group of its own and stops the groups, by id, on exit."""
+
+    def __init__(self):
+        self.started = []
+
+    def __enter__(self):
+        return self
+
+    def start(self, argv, **options):
+        process = subprocess.Popen(argv, start_new_session=True, **options)
+        self.started.append(process)
+        return process
+
+    def __exit__(self, *exc):
+        for process in reversed(self.started):
+            for sig in (signal.SIGTERM, signal.SIGKILL):
+                try:
+                    os.killpg(process.pid, sig)
+                except ProcessLookupError:
+                    break
+                try:
+                    process.wait(timeout=5)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
+
+
+def start_reporting(processes, argv, log, env=None):
+    """Starts a server that writes what to connect to on a descriptor, and reads it."""
+    reader, writer = os.pipe()
+    argv = [arg.replace("{fd}", str(writer)) for arg in argv]
+    with open(log, "w") as output:
+        processes.start(argv, pass_fds=(writer,), env=env, stdout=output, stderr=output)
+    os.close(writer)
+    answer = b""
+    with os.fdopen(reader, "rb") as pipe:
+        while not answer.endswith(b"\n"):
+            ready, _, _ = select.select([pipe], [], [], 15)
+            chunk = os.read(pipe.fileno(), 256) if ready else b""
+            check(chunk, f"{argv[0]} did not start: {Path(log).read_text().strip()}")
+            answer += chunk
+    return answer.decode().strip()
+
+
+def visible_windows(pid):
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                            capture_output=True, text=True, timeout=30)
+    return [int(w) for w in result.stdout.split()]
+
+
+def window_title(window):
+    return re.findall(r'^_NET_WM_NAME\(UTF8_STRING\) = "(.*)"$',
+                      run("xprop", "-id", str(window), "_NET_WM_NAME"), re.M)
+
+
+def image_info(file, geometry, *operations):
+    x, y, w, h = geometry
+    return run("convert", str(file), "-crop", f"{w}x{h}+{x}+{y}", "+repage", *operations,
+               "info:").strip()
+
+
+def dark_pixels(file, geometry):
+    return int(image_info(file, geometry, "-colorspace", "Gray", "-threshold", "40%",
+                          "-format", "%[fx:round(w*h*(1-mean))]"))
+
+
+def colours(file, geometry):
+    return int(image_info(file, geometry, "-format", "%k"))
+
+
+def difference_from_picture(file, scratch):
+    """Root-mean-square difference (0..1) between the window's top and the picture stretched over it."""
+    reference = scratch / "picture.png"
+    run("convert", str(PICTURE), "-resize", "330x250!", str(reference))
+    top = scratch / "top.png"
+    run("convert", str(file), "-crop", "330x250+0+0", "+repage", str(top))
+    result = subprocess.run(["compare", "-metric", "RMSE", str(top), str(reference), "null:"],
+                            capture_output=True, text=True, timeout=30)
+    match = re.search(r"\(([0-9.e-]+)\)", result.stderr)
+    check(match, f"compare gave no difference: {result.stderr.strip()}")
+    return float(match.group(1))
+
+
+def accessible_windows(pid):
+    """The launcher's top-level windows as AT-SPI shows them: (role, name, children)."""
+    import pyatspi
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    desktop.clearCache()  # nothing runs AT-SPI's event loop here to keep the cache current
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            return [(top.getRoleName(), top.name, list(top)) for top in app]
+    return []
+
+
+def accessible_controls(frame):
+    """The controls in the window's central area: (role, name, checked)."""
+    import pyatspi
+
+    central = [child for child in frame if child.getRoleName() == "filler"]
+    check(len(central) == 1, "the window has no central area for AT-SPI")
+    return [(c.getRoleName(), c.name, c.getState().contains(pyatspi.STATE_CHECKED))
+            for c in central[0] if c.getRoleName() != "image"]
+
+
+def main_frame(pid):
+    frames = [children for role, name, children in accessible_windows(pid)
+              if role == "frame" and name == TITLE]
+    return frames[0] if len(frames) == 1 else None
+
+
+def close_request(window, env):
+    """Sends WM_DELETE_WINDOW, as a window manager does for the close box."""
+    from Xlib import X, display, protocol
+
+    connection = display.Display(env["DISPLAY"])
+    target = connection.create_resource_object("window", window)
+    protocols = connection.intern_atom("WM_PROTOCOLS")
+    delete = connection.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=target, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    target.send_event(event)
+    connection.close()
+
+
+def test(kovrane, screenshot, scratch, processes):
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")}
+    runtime = scratch / "runtime"
+    runtime.mkdir(mode=0o700)
+    env.update(XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(scratch / "config"))
+
+    display_number = start_reporting(
+        processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", "640x600x24"],
+        scratch / "xvfb.log")
+    env["DISPLAY"] = ":" + display_number
+    env["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
+        processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
+        scratch / "dbus.log", env=env)
+    os.environ.update(env)  # for AT-SPI and Xlib in this process
+
+    result = subprocess.run([CHECK_DISPLAY], env=env, capture_output=True, text=True, timeout=30)
+    check(result.returncode == 0 and result.stdout + result.stderr == "",
+          f"the run command's display check refuses {env['DISPLAY']}: {result.stderr.strip()}")
+    saw(f"the run command's display check lets {env['DISPLAY']} through")
+
+    # As when a screen reader is running: Qt then serves AT-SPI.
+    stderr = open(scratch / "kovrane.stderr", "w+")
+    launcher = processes.start([kovrane], cwd=scratch, stderr=stderr, stdout=subprocess.DEVNULL,
+                               env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+
+    def single_window():
+        check(launcher.poll() is None, f"kovrane ended with status {launcher.returncode}")
+        windows = visible_windows(launcher.pid)
+        return windows[0] if len(windows) == 1 else None
+
+    window = wait_for("the launcher's window", single_window)
+
+    titles = window_title(window)
+    check(titles == [TITLE], f"title is {titles}, not {TITLE!r}")
+    saw(f"title {titles[0]!r}")
+
+    hints = run("xprop", "-id", str(window), "WM_NORMAL_HINTS")
+    for limit, size in (("minimum", "21 by 22"), ("maximum", "330 by 500")):
+        found = re.findall(rf"program specified {limit} size: (\d+ by \d+)", hints)
+        check(found == [size], f"{limit} size hint is {found}, not {size}: {hints}")
+        saw(f"{limit} size hint {size}")
+
+    geometry = run("xwininfo", "-id", str(window))
+    width, height = (re.search(rf"^\s*{what}: (\d+)$", geometry, re.M).group(1)
+                     for what in ("Width", "Height"))
+    check((width, height) == ("330", "500"), f"window is {width}x{height}, not 330x500")
+    saw(f"window size {width}x{height}")
+
+    # The picture, as it is on screen.
+    shot = scratch / "screenshot.png"
+
+    def painted():
+        # The window is mapped before it has painted.
+        run("import", "-window", str(window), str(shot))
+        return colours(shot, (0, 0, 330, 250)) > 1000
+
+    wait_for("the picture to be painted", painted)
+    size = run("identify", "-format", "%wx%h", str(shot))
+    check(size == "330x500", f"screenshot is {size}, not 330x500")
+    top_colours = colours(shot, (0, 0, 330, 250))
+    check(top_colours > 1000, f"the top 330x250 has only {top_colours} colours")
+    offset = difference_from_picture(shot, scratch)
+    check(offset < 0.03, f"the top 330x250 differs from the picture by {offset:.4f} (RMS)")
+    saw(f"top 330x250: {top_colours} colours, {offset:.4f} RMS from the picture stretched over it")
+    for name, area in CONTROLS.items():
+        dark = dark_pixels(shot, area)
+        check(dark >= 30, f"{name!r} shows no text at {area}: {dark} dark pixels")
+        saw(f"{name!r}: {dark} text pixels, {colours(shot, area)} colours")
+    for name, area in GAPS.items():
+        count = colours(shot, area)
+        check(count == 1, f"the background {name} is not plain: {count} colours")
+        saw(f"background {name}: plain")
+
+    frame = wait_for("the window on AT-SPI", lambda: main_frame(launcher.pid))
+    controls = accessible_controls(frame)
+    check([c[:2] for c in controls] == ACCESSIBLE, f"AT-SPI shows {controls}")
+    checked = {name: state for _, name, state in controls}
+    check(checked["Autostart ROM file after loading it"], "the check box is not checked on AT-SPI")
+    saw(f"AT-SPI: {len(controls)} controls named as shown, the check box checked")
+
+    # No window manager gives the focus, so the test does, as a click would.
+    run("xdotool", "windowfocus", "--sync", str(window))
+    run("xdotool", "key", "alt+s")
+    box = wait_for("the error box", lambda: [w for w in visible_windows(launcher.pid)
+                                              if w != window])
+    check(len(box) == 1, f"Alt+S opened {len(box)} windows")
+    box = box[0]
+    properties = run("xprop", "-id", str(box), "_NET_WM_NAME", "WM_TRANSIENT_FOR", "_NET_WM_STATE")
+    check(window_title(box) == ["Error"], f"the box is titled {window_title(box)}")
+    check(f"window id # {window:#x}" in properties, f"the box is not transient for the window: {properties}")
+    check("_NET_WM_STATE_MODAL" in properties, f"the box is not modal: {properties}")
+    alert = wait_for("the box on AT-SPI", lambda: [children for role, name, children
+                                                   in accessible_windows(launcher.pid)
+                                                   if role == "alert" and name == "Error"])
+    texts = [child.name for child in alert[0] if child.getRoleName() == "label"]
+    check(texts == ["Please select a ROM file"], f"the error box says {texts}")
+    saw(f"Alt+S: modal box {window_title(box)[0]!r} over the window, saying {texts[0]!r}")
+
+    run("xdotool", "key", "Return")
+    wait_for("the box to close", lambda: visible_windows(launcher.pid) == [window])
+    run("xdotool", "windowfocus", "--sync", str(window))
+    run("xdotool", "key", "alt+u")
+    wait_for("the check box to clear on AT-SPI", lambda: not {
+        name: state for _, name, state in accessible_controls(main_frame(launcher.pid))
+    }["Autostart ROM file after loading it"])
+    saw("Return closed the box; Alt+U cleared the check box, as AT-SPI reports")
+
+    protocols = run("xprop", "-id", str(window), "WM_PROTOCOLS")
+    check("WM_DELETE_WINDOW" in protocols, f"the window takes no close request: {protocols}")
+    close_request(window, env)
+    try:
+        status = launcher.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("kovrane is still running after the close request")
+    check(status == 0, f"kovrane ended with status {status} after the close request")
+    saw("WM_DELETE_WINDOW: kovrane ended with status 0")
+
+    stderr.seek(0)
+    output = stderr.read()
+    check(output == "", f"kovrane printed: {output}")
+    saw("kovrane printed nothing")
+
+    if screenshot:
+        run("convert", str(shot), "-strip", str(screenshot))
+
+
+def stop(reason):
+    def handler(*_):
+        raise Failure(reason)
+
+    return handler
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("kovrane", type=Path)
+    parser.add_argument("--screenshot", type=Path)
+    arguments = parser.parse_args()
+
+    signal.signal(signal.SIGTERM, stop("stopped from outside"))
+    signal.signal(signal.SIGALRM, stop(f"not done within {TIME_LIMIT} s"))
+    signal.alarm(TIME_LIMIT)
+    scratch = Path(tempfile.mkdtemp(prefix="kovrane-realwindow-"))
+    try:
+        with Processes() as processes:
+            try:
+                test(str(arguments.kovrane.resolve()), arguments.screenshot, scratch, processes)
+            finally:
+                # Nothing may cut short stopping what was started.
+                signal.alarm(0)
+                signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    except Failure as failure:
+        print("FAIL:", failure, file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("real window: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
