@@ -1,0 +1,100 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1">
+<context>
+    <name>Kovrane_v2_0</name>
+    <message>
+        <source>Kovrane v2.0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lo&amp;ad ROM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alt+A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loa&amp;d BIOS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alt+D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alt+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No ROM loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A&amp;utostart ROM file after loading it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alt+U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Using default BIOS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alt+X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kovrane GUI V2.0
+Written by the Kovrane developers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a ROM file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error launching </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load a ROM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM files (*.rom *.bin);;All files (*.*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load a BIOS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BIOS files (*.rom *.bin);;All files (*.*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
