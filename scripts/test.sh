@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh xvfb xauth xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
     python3-pyatspi qt6-tools-dev qt6-l10n-tools binutils-mingw-w64-i686 \
-    dpkg-dev file
+    dpkg-dev file libxcb1-dev libxcb-damage0-dev valgrind
 scripts/build.sh -DBUILD_TESTING=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"

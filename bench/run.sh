@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Runs every benchmark under an X server of its own and prints one table:
+# metric | kovrane | floor | ratio | target | met?
+# With --smoke each runs once, briefly: that only shows that they still work,
+# and its figures mean nothing. It installs and builds nothing itself
+# (scripts/bench.sh does both).
+#
+# usage: bench/run.sh [--smoke] BUILD_DIR
+set -euo pipefail
+
+smoke=false
+if [ "${1:-}" = --smoke ]; then
+    smoke=true
+    shift
+fi
+build=$(cd "${1:?usage: bench/run.sh [--smoke] BUILD_DIR}" && pwd)
+
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# Xvfb picks a free display and writes its number once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 200); do
+    grep -q . "$work/display" 2>/dev/null && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+done
+if ! grep -q . "$work/display"; then
+    echo "bench: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb TMPDIR="$work"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# Runs a command with its output to OUT and its errors to LOG; on failure
+# shows both and stops.
+logged() {
+    local out=$1 log=$2
+    shift 2
+    if ! "$@" >"$out" 2>"$log"; then
+        echo "bench: $* failed:" >&2
+        cat "$out" "$log" >&2
+        exit 1
+    fi
+}
+
+probe=()
+qtest=(-median 15)
+if $smoke; then
+    probe=(--smoke)
+    qtest=(-median 1)
+fi
+rows="$work/rows.tsv"
+logged "$rows" "$work/startprobe.log" \
+    "$build/bench/startprobe" "${probe[@]}" "$build/kovrane" "$build/bench/floor"
+# Each in a process of its own: what one leaves behind would weigh on the next.
+for function in construction launch returnToMain; do
+    logged "$work/$function.log" "$work/$function.err" "$build/bench/bench_inprocess" \
+        "$function" "${qtest[@]}" -o "$work/$function.csv,csv" -o -,txt
+done
+qt=$(sed -n 's/^Config: Using QtTest library \([^,]*\),.*/\1/p' "$work/construction.log")
+
+# QtTest's CSV rows: "function","tag","metric",value,total,iterations
+cat "$work"/construction.csv "$work"/launch.csv "$work"/returnToMain.csv | tr -d '"' | awk -F, '
+    { v[$1 "/" $2] = $4 }
+    function ms(x) { return sprintf("%.3f", x) }
+    function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
+    END {
+        OFS = "\t"
+        a = v["construction/kovrane"]; b = v["construction/floor"]
+        print "window construction, in-process (ms)", ms(a), ms(b), ratio(a, b), "-", "-"
+        a = v["launch/kovrane"]; b = v["launch/posix_spawn"]
+        print "one launch blocks the GUI thread (ms)", ms(a), ms(b), ratio(a, b), "<= 3.00x", \
+            (b > 0 && a / b <= 3 ? "yes" : "no")
+        a = v["returnToMain/kovrane"]; b = v["returnToMain/posix_spawn"]
+        print "Return in the ROM dialog to emulator main (ms)", ms(a), ms(b), ratio(a, b), \
+            "<= 3 ms", (a <= 3 ? "yes" : "no")
+    }' >>"$rows"
+
+mode="full"
+$smoke && mode="smoke: one short run each, figures not meaningful"
+echo "Kovrane benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Qt $qt ($mode)"
+echo "floor: a plain Qt window with the same widgets and a decoded picture; posix_spawn for launches"
+echo "figures: median (min-max) of alternating runs; ratios pair by pair"
+echo
+{
+    printf 'metric\tkovrane\tfloor\tratio\ttarget\tmet?\n'
+    cat "$rows"
+} | awk -F'\t' '
+    { for (i = 1; i <= NF; ++i) { cell[NR, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
+    END {
+        for (r = 1; r <= NR; ++r) {
+            line = "|"
+            for (i = 1; i <= 6; ++i) line = line sprintf(" %-" w[i] "s |", cell[r, i])
+            print line
+            if (r == 1) {
+                line = "|"
+                for (i = 1; i <= 6; ++i) { d = ""; for (k = 0; k < w[i] + 2; ++k) d = d "-"; line = line d "|" }
+                print line
+            }
+        }
+    }'

@@ -1,0 +1,546 @@
+// Starts two programs, the launcher and its floor, turn about under the X
+// server that DISPLAY names, and measures from outside what a user feels:
+// - the time from exec to the first painted frame: the first top-level window
+//   the program maps, then the first damage (drawing) to it; warm, and cold
+//   (a new HOME with a new font cache);
+// - RSS and PSS one second after the first frame, and the context switches of
+//   all its threads over the three idle seconds after that;
+// - the instructions from exec to idle under callgrind: the program is ended
+//   once its first frame is up and it has used no CPU time for a second.
+// Runs alternate A B A B; each ratio is taken pair by pair. It prints one
+// tab-separated row per figure: metric, A, B, ratio, target, met.
+//
+// usage: startprobe [--smoke] PROGRAM FLOOR
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double nowMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void sleepMs(double ms)
+{
+    const timespec pause {time_t(ms / 1e3), long(ms * 1e6) % 1000000000L};
+    nanosleep(&pause, nullptr);
+}
+
+[[noreturn]] void fail(const std::string &what)
+{
+    throw std::runtime_error(what);
+}
+
+// The child running now, for the signal handler: nothing this probe starts
+// outlives it.
+volatile pid_t runningChild = 0;
+
+void endChildAndExit(int signal)
+{
+    if (runningChild > 0)
+        kill(runningChild, SIGKILL);
+    _exit(128 + signal);
+}
+
+class Child
+{
+public:
+    Child(const std::vector<std::string> &argv, const std::vector<std::string> &env)
+    {
+        std::vector<char *> args, vars;
+        for (const std::string &arg : argv)
+            args.push_back(const_cast<char *>(arg.c_str()));
+        for (const std::string &var : env)
+            vars.push_back(const_cast<char *>(var.c_str()));
+        args.push_back(nullptr);
+        vars.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), vars.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (error)
+            fail("cannot start " + argv[0] + ": " + std::strerror(error));
+        runningChild = pid;
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    ~Child() { end(SIGKILL); }
+
+    pid_t id() const { return pid; }
+
+    bool exited()
+    {
+        if (!ended && waitpid(pid, nullptr, WNOHANG) == pid)
+            ended = true;
+        return ended;
+    }
+
+    void end(int signal)
+    {
+        if (!ended) {
+            kill(pid, signal);
+            waitpid(pid, nullptr, 0);
+            ended = true;
+        }
+        runningChild = 0;
+    }
+
+private:
+    pid_t pid = 0;
+    bool ended = false;
+};
+
+struct Frame
+{
+    double mappedMs = 0; // from exec
+    double paintedMs = 0;
+};
+
+// Watches, on the X server, for the first top-level window a program maps and
+// the first drawing to it.
+class Watcher
+{
+public:
+    Watcher()
+    {
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection))
+            fail("cannot open the X display; DISPLAY is " + std::string(getenv("DISPLAY") ?: ""));
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const xcb_query_extension_reply_t *damage
+            = xcb_get_extension_data(connection, &xcb_damage_id);
+        if (!damage || !damage->present)
+            fail("the X server has no DAMAGE extension");
+        damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(
+            connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        if (xcb_generic_error_t *error = xcb_request_check(connection,
+                xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask))) {
+            free(error);
+            fail("cannot watch the X server's top-level windows");
+        }
+    }
+    Watcher(const Watcher &) = delete;
+    Watcher &operator=(const Watcher &) = delete;
+    ~Watcher() { xcb_disconnect(connection); }
+
+    // Waits for the first frame of the program started at startMs.
+    Frame waitForFrame(Child &child, double startMs, double timeoutMs)
+    {
+        std::map<xcb_window_t, xcb_damage_damage_t> damages; // of each top-level window
+        xcb_window_t shown = XCB_NONE;
+        Frame frame;
+        for (;;) {
+            xcb_flush(connection);
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                const double atMs = nowMs() - startMs;
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_CREATE_NOTIFY) {
+                    // Tracked from its creation: nothing is drawn before it is mapped.
+                    const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                    const xcb_damage_damage_t damage = xcb_generate_id(connection);
+                    xcb_damage_create(
+                        connection, damage, create->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    damages[create->window] = damage;
+                } else if (type == XCB_MAP_NOTIFY && shown == XCB_NONE) {
+                    const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                    if (damages.count(map->window)) {
+                        shown = map->window;
+                        frame.mappedMs = atMs;
+                        skipMapDamage(damages[shown]);
+                    }
+                } else if (type == damageNotify && shown != XCB_NONE) {
+                    if (reinterpret_cast<xcb_damage_notify_event_t *>(event)->drawable == shown)
+                        frame.paintedMs = atMs;
+                }
+                free(event);
+            }
+            if (frame.paintedMs > 0)
+                break;
+            if (xcb_connection_has_error(connection))
+                fail("lost the connection to the X server");
+            if (child.exited())
+                fail("the program ended before its first frame");
+            if (nowMs() - startMs > timeoutMs)
+                fail("no frame within " + std::to_string(int(timeoutMs / 1000)) + " s");
+            pollfd readable {xcb_get_file_descriptor(connection), POLLIN, 0};
+            poll(&readable, 1, 50);
+        }
+        for (const auto &[window, damage] : damages)
+            xcb_damage_destroy(connection, damage);
+        xcb_flush(connection);
+        return frame;
+    }
+
+    // Mapping a window makes the server report its whole area as damaged,
+    // before the program has drawn anything. Those reports, all made before
+    // the server answers a request sent after the MapNotify, are dropped, and
+    // the damage is cleared so that the next report is the program's drawing.
+    void skipMapDamage(xcb_damage_damage_t damage)
+    {
+        xcb_damage_subtract(connection, damage, XCB_NONE, XCB_NONE);
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(connection))
+            free(event);
+    }
+
+private:
+    xcb_connection_t *connection;
+    xcb_window_t root;
+    int damageNotify;
+};
+
+// A home of its own for the programs, with every place Qt and fontconfig keep
+// state and caches inside it. Fontconfig is given a configuration that is the
+// system's but for its caches, so that a new home also means a new font cache.
+class Home
+{
+public:
+    explicit Home(const fs::path &dir)
+        : dir(dir)
+    {
+        fs::create_directories(dir / "runtime");
+        fs::permissions(dir / "runtime", fs::perms::owner_all);
+        std::ofstream(dir / "fonts.conf")
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+               "\"urn:fontconfig:fonts.dtd\">\n"
+               "<fontconfig>\n"
+               "  <dir>/usr/share/fonts</dir>\n"
+               "  <dir>/usr/local/share/fonts</dir>\n"
+               "  <dir prefix=\"xdg\">fonts</dir>\n"
+               "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+               "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+               "</fontconfig>\n";
+    }
+    Home(const Home &) = delete;
+    Home &operator=(const Home &) = delete;
+    ~Home()
+    {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    // This process's environment but for the home, the caches, the desktop and Qt.
+    std::vector<std::string> environment() const
+    {
+        std::vector<std::string> env;
+        for (char **var = environ; *var; ++var) {
+            const std::string entry = *var;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "HOME" && name.rfind("XDG_", 0) != 0 && name.rfind("QT_", 0) != 0
+                && name.rfind("FONTCONFIG_", 0) != 0 && name != "DESKTOP_SESSION")
+                env.push_back(entry);
+        }
+        const std::string home = dir.string();
+        for (const std::string &var : {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                 "XDG_CACHE_HOME=" + home + "/.cache", "XDG_DATA_HOME=" + home + "/.local/share",
+                 "XDG_RUNTIME_DIR=" + home + "/runtime", "FONTCONFIG_FILE=" + home + "/fonts.conf",
+                 std::string("QT_QPA_PLATFORM=xcb")})
+            env.push_back(var);
+        return env;
+    }
+
+private:
+    fs::path dir;
+};
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream file(path);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+// A "Name:   N kB" field of a /proc file, in MiB.
+double procMiB(const std::string &path, const std::string &field)
+{
+    std::istringstream lines(readFile(path));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024;
+    }
+    fail("no " + field + " in " + path);
+}
+
+// Context switches so far, per thread.
+std::map<std::string, long> contextSwitches(pid_t pid)
+{
+    std::map<std::string, long> switches;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const fs::directory_entry &task : fs::directory_iterator(tasks)) {
+        std::istringstream lines(readFile((task.path() / "status").string()));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("ctxt_switches:") != std::string::npos)
+                switches[task.path().filename()] += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return switches;
+}
+
+// User and system CPU time so far, in clock ticks.
+long cpuTicks(pid_t pid)
+{
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14)
+            ticks += std::stol(field);
+    }
+    return ticks;
+}
+
+struct Series
+{
+    std::vector<double> values;
+
+    double median() const
+    {
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+
+    // "median (min-max)", or the value alone when there is one.
+    std::string text(int decimals) const
+    {
+        auto number = [decimals](double value) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+            return std::string(buffer);
+        };
+        if (values.size() == 1)
+            return number(values[0]);
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        return number(median()) + " (" + number(*low) + "-" + number(*high) + ")";
+    }
+};
+
+struct Options
+{
+    int frameRuns = 15; // each, warm and cold
+    int settleRuns = 5;
+    int callgrindRuns = 3;
+    double settleMs = 1000;
+    double idleMs = 3000;
+};
+
+class Probe
+{
+public:
+    Probe(const Options &options, const std::vector<std::string> &programs, const fs::path &work)
+        : options(options)
+        , programs(programs)
+        , work(work)
+        , warmHome(work / "warm")
+    {
+    }
+
+    void run()
+    {
+        // The warm home's caches are filled by a first start of each.
+        for (const std::string &program : programs)
+            measureFrame(program, warmHome);
+
+        pairs("first frame, warm (ms)", options.frameRuns, 1, [&](const std::string &program) {
+            return measureFrame(program, warmHome).paintedMs;
+        }).print(1.05);
+        pairs("first frame, cold (ms)", options.frameRuns, 1, [&](const std::string &program) {
+            const Home cold(work / ("cold-" + std::to_string(++coldHomes)));
+            return measureFrame(program, cold).paintedMs;
+        }).print(1.05);
+
+        char seconds[16];
+        std::snprintf(seconds, sizeof seconds, "%g s", options.settleMs / 1000);
+        Row rss {std::string("RSS ") + seconds + " after the first frame (MiB)", {}, {}, 1};
+        Row pss {std::string("PSS ") + seconds + " after the first frame (MiB)", {}, {}, 1};
+        std::snprintf(seconds, sizeof seconds, "%g s", options.idleMs / 1000);
+        Row switches {std::string("context switches over ") + seconds + " idle", {}, {}, 0};
+        for (int i = 0; i < options.settleRuns; ++i) {
+            settle(programs[0], rss.a, pss.a, switches.a);
+            settle(programs[1], rss.b, pss.b, switches.b);
+        }
+        rss.print(1.05);
+        pss.print(1.05);
+        switches.printAtMost(0);
+
+        pairs("instructions, exec to idle (M)", options.callgrindRuns, 1,
+            [&](const std::string &program) { return instructions(program) / 1e6; })
+            .print(1.05);
+    }
+
+private:
+    struct Row
+    {
+        std::string metric;
+        Series a, b;
+        int decimals;
+
+        void print(double targetRatio) const
+        {
+            Series ratios;
+            for (size_t i = 0; i < a.values.size(); ++i)
+                ratios.values.push_back(a.values[i] / b.values[i]);
+            char target[32];
+            std::snprintf(target, sizeof target, "<= %.2fx", targetRatio);
+            std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", metric.c_str(), a.text(decimals).c_str(),
+                b.text(decimals).c_str(), ratios.text(2).c_str(), target,
+                ratios.median() <= targetRatio ? "yes" : "no");
+            std::fflush(stdout);
+        }
+
+        void printAtMost(double limit) const
+        {
+            std::printf("%s\t%s\t%s\t-\t<= %g\t%s\n", metric.c_str(), a.text(decimals).c_str(),
+                b.text(decimals).c_str(), limit, a.median() <= limit ? "yes" : "no");
+            std::fflush(stdout);
+        }
+    };
+
+    // Runs the measurement for A and B in turn, `runs` times.
+    Row pairs(const std::string &metric, int runs, int decimals,
+        const std::function<double(const std::string &)> &measure)
+    {
+        Row row {metric, {}, {}, decimals};
+        for (int i = 0; i < runs; ++i) {
+            row.a.values.push_back(measure(programs[0]));
+            row.b.values.push_back(measure(programs[1]));
+        }
+        return row;
+    }
+
+    Frame measureFrame(const std::string &program, const Home &home)
+    {
+        const double startMs = nowMs();
+        Child child({program}, home.environment());
+        const Frame frame = watcher.waitForFrame(child, startMs, 20000);
+        child.end(SIGTERM);
+        return frame;
+    }
+
+    void settle(const std::string &program, Series &rss, Series &pss, Series &switches)
+    {
+        const double startMs = nowMs();
+        Child child({program}, warmHome.environment());
+        const Frame frame = watcher.waitForFrame(child, startMs, 20000);
+        sleepMs(startMs + frame.paintedMs + options.settleMs - nowMs());
+        const std::string rollup = "/proc/" + std::to_string(child.id()) + "/smaps_rollup";
+        rss.values.push_back(procMiB(rollup, "Rss"));
+        pss.values.push_back(procMiB(rollup, "Pss"));
+        const std::map<std::string, long> before = contextSwitches(child.id());
+        sleepMs(options.idleMs);
+        long count = 0;
+        for (const auto &[thread, now] : contextSwitches(child.id())) {
+            const auto earlier = before.find(thread);
+            count += now - (earlier == before.end() ? 0 : earlier->second);
+        }
+        switches.values.push_back(count);
+        if (child.exited())
+            fail(program + " ended while idle");
+        child.end(SIGTERM);
+    }
+
+    double instructions(const std::string &program)
+    {
+        const std::string out = (work / "callgrind.out").string();
+        fs::remove(out);
+        const double startMs = nowMs();
+        Child child({"valgrind", "--tool=callgrind", "-q", "--callgrind-out-file=" + out, program},
+            warmHome.environment());
+        watcher.waitForFrame(child, startMs, 120000);
+        // Idle: no CPU time used over the last second, sampled every 100 ms.
+        long ticks = cpuTicks(child.id());
+        for (int quiet = 0; quiet < 10;) {
+            sleepMs(100);
+            const long now = cpuTicks(child.id());
+            quiet = now == ticks ? quiet + 1 : 0;
+            ticks = now;
+            if (nowMs() - startMs > 180000)
+                fail(program + " did not go idle under callgrind");
+        }
+        child.end(SIGTERM); // callgrind writes its counts as the program ends
+        std::istringstream lines(readFile(out));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("totals:", 0) == 0)
+                return std::stod(line.substr(7));
+        }
+        fail("callgrind wrote no totals for " + program);
+    }
+
+    Options options;
+    std::vector<std::string> programs;
+    fs::path work;
+    Home warmHome;
+    Watcher watcher;
+    int coldHomes = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Options options;
+    std::vector<std::string> programs;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            options = {1, 1, 1, 200, 500};
+        else
+            programs.push_back(fs::absolute(argv[i]).string());
+    }
+    if (programs.size() != 2) {
+        std::fprintf(stderr, "usage: startprobe [--smoke] PROGRAM FLOOR\n");
+        return 2;
+    }
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, endChildAndExit);
+
+    std::string pattern = std::string(getenv("TMPDIR") ?: "/tmp") + "/startprobe-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("startprobe");
+        return 1;
+    }
+    int status = 0;
+    try {
+        Probe(options, programs, pattern).run();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "startprobe: %s\n", error.what());
+        status = 1;
+    }
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
+    return status;
+}

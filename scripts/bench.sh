@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what the benchmarks need, builds, and runs them all (bench/run.sh),
+# ending with one table of the launcher's figures beside their floors.
+# Arguments go to bench/run.sh (--smoke: one quick run each).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh xvfb xauth libxcb1-dev libxcb-damage0-dev valgrind
+scripts/build.sh -DBUILD_TESTING=OFF
+bench/run.sh "$@" build
