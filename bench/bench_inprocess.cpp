@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QListView>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "floorwindow.h"
+#include "headerpixels.h"
 #include "kovrane_v2_0.h"
 
 extern char **environ;
@@ -149,6 +151,12 @@ void bench_Launcher::initTestCase()
     delete new Kovrane_v2_0;
     delete makeFloorWindow();
     window = std::make_unique<Kovrane_v2_0>();
+    // The figures compare like with like only if both windows show the same
+    // picture: the floor's is Qt's own reading of header.xpm, made at build time.
+    const QImage floorPicture(reinterpret_cast<const uchar *>(headerPixels), headerPixelsWidth,
+        headerPixelsHeight, QImage::Format_RGB32);
+    QCOMPARE(window->pixmapLabel1->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+        floorPicture);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }

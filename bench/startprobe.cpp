@@ -158,61 +158,63 @@ public:
     // Waits for the first frame of the program started at startMs.
     Frame waitForFrame(Child &child, double startMs, double timeoutMs)
     {
-        std::map<xcb_window_t, xcb_damage_damage_t> damages; // of each top-level window
+        // Each top-level window's damage, and the sequence number of the
+        // request that created it: an event made after the server handled
+        // that request carries that number or a later one.
+        std::map<xcb_window_t, std::pair<xcb_damage_damage_t, uint16_t>> damages;
         xcb_window_t shown = XCB_NONE;
+        // A damage created on a window that is already mapped reports the
+        // whole window at once, before anything is drawn: if the program mapped
+        // its window before the server had created the damage, that report, the
+        // first chain of damage events, is skipped.
+        bool skipping = false;
         Frame frame;
-        for (;;) {
-            xcb_flush(connection);
-            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-                const double atMs = nowMs() - startMs;
-                const int type = event->response_type & 0x7f;
-                if (type == XCB_CREATE_NOTIFY) {
-                    // Tracked from its creation: nothing is drawn before it is mapped.
-                    const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
-                    const xcb_damage_damage_t damage = xcb_generate_id(connection);
-                    xcb_damage_create(
-                        connection, damage, create->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-                    damages[create->window] = damage;
-                } else if (type == XCB_MAP_NOTIFY && shown == XCB_NONE) {
-                    const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                    if (damages.count(map->window)) {
-                        shown = map->window;
-                        frame.mappedMs = atMs;
-                        skipMapDamage(damages[shown]);
-                    }
-                } else if (type == damageNotify && shown != XCB_NONE) {
-                    if (reinterpret_cast<xcb_damage_notify_event_t *>(event)->drawable == shown)
-                        frame.paintedMs = atMs;
-                }
-                free(event);
-            }
-            if (frame.paintedMs > 0)
-                break;
+        while (frame.paintedMs == 0) {
             if (xcb_connection_has_error(connection))
                 fail("lost the connection to the X server");
             if (child.exited())
                 fail("the program ended before its first frame");
             if (nowMs() - startMs > timeoutMs)
                 fail("no frame within " + std::to_string(int(timeoutMs / 1000)) + " s");
+            xcb_flush(connection);
             pollfd readable {xcb_get_file_descriptor(connection), POLLIN, 0};
             poll(&readable, 1, 50);
+            while (frame.paintedMs == 0) {
+                xcb_generic_event_t *event = xcb_poll_for_event(connection);
+                if (!event)
+                    break;
+                const double atMs = nowMs() - startMs;
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_CREATE_NOTIFY) {
+                    const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                    const xcb_damage_damage_t damage = xcb_generate_id(connection);
+                    const uint16_t sequence = xcb_damage_create(
+                        connection, damage, create->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES)
+                                                  .sequence;
+                    damages[create->window] = {damage, sequence};
+                } else if (type == XCB_MAP_NOTIFY && shown == XCB_NONE) {
+                    const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                    const auto damage = damages.find(map->window);
+                    if (damage != damages.end()) {
+                        shown = map->window;
+                        frame.mappedMs = atMs;
+                        skipping = int16_t(map->sequence - damage->second.second) < 0;
+                    }
+                } else if (type == damageNotify && shown != XCB_NONE) {
+                    const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+                    const bool more = damage->level & 0x80; // of the same chain
+                    if (damage->drawable == shown && !skipping)
+                        frame.paintedMs = atMs;
+                    else if (damage->drawable == shown && !more)
+                        skipping = false;
+                }
+                free(event);
+            }
         }
         for (const auto &[window, damage] : damages)
-            xcb_damage_destroy(connection, damage);
+            xcb_damage_destroy(connection, damage.first);
         xcb_flush(connection);
         return frame;
-    }
-
-    // Mapping a window makes the server report its whole area as damaged,
-    // before the program has drawn anything. Those reports, all made before
-    // the server answers a request sent after the MapNotify, are dropped, and
-    // the damage is cleared so that the next report is the program's drawing.
-    void skipMapDamage(xcb_damage_damage_t damage)
-    {
-        xcb_damage_subtract(connection, damage, XCB_NONE, XCB_NONE);
-        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(connection))
-            free(event);
     }
 
 private:
