@@ -2,6 +2,8 @@
 #include "kovrane_v2_0.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
@@ -9,11 +11,59 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "header.xpm"
+
+// Qt's XPM reader looks every pixel up in a map, and for the header picture
+// that came to a seventh of all the work from exec to the first frame. The
+// picture make_images.py writes has two characters a pixel and one "c" colour
+// a line, which a table indexed by the two characters decodes in one pass.
+// Any other XPM goes to Qt's reader.
+static QPixmap decodePicture(const char *const *xpm)
+{
+    // A pixel's two printable characters as a table index, or -1.
+    auto code = [](const char *pixel) {
+        const unsigned first = uchar(pixel[0]) - ' ';
+        if (first >= 95)
+            return -1;
+        const unsigned second = uchar(pixel[1]) - ' ';
+        return second < 95 ? int(first * 95 + second) : -1;
+    };
+    int width = 0, height = 0, colours = 0, charsPerPixel = 0;
+    if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &charsPerPixel) != 4
+        || charsPerPixel != 2)
+        return QPixmap(xpm);
+    std::vector<QRgb> table(95 * 95); // 0: no such colour; the colours read are opaque
+    for (int i = 1; i <= colours; ++i) {
+        const char *line = xpm[i];
+        const int index = code(line);
+        const QColor colour = index < 0 || std::strncmp(line + 2, " c ", 3) != 0
+            ? QColor()
+            : QColor::fromString(QLatin1StringView(line + 5));
+        if (!colour.isValid())
+            return QPixmap(xpm);
+        table[index] = colour.rgb();
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const char *pixel = xpm[1 + colours + y];
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, pixel += 2) {
+            const int index = code(pixel);
+            if (index < 0 || !table[index])
+                return QPixmap(xpm);
+            line[x] = table[index];
+        }
+    }
+    return image.isNull() ? QPixmap(xpm) : QPixmap::fromImage(std::move(image));
+}
 
 Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
-    , headerPixmap(headerXpm)
+    , headerPixmap(decodePicture(headerXpm))
 {
     statusBar();
     setObjectName(QString::fromLatin1(name ? name : "Kovrane_v2_0"));
