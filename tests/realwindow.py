@@ -212,6 +212,7 @@ def close_request(window, env):
     event = protocol.event.ClientMessage(window=target, client_type=protocols,
                                          data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     target.send_event(event)
+    connection.sync()  # closing alone may drop the queued request
     connection.close()
 
 
@@ -329,7 +330,8 @@ def test(kovrane, screenshot, scratch, processes):
     try:
         status = launcher.wait(timeout=15)
     except subprocess.TimeoutExpired:
-        raise Failure("kovrane is still running after the close request")
+        shown = "still shown" if visible_windows(launcher.pid) else "gone"
+        raise Failure(f"kovrane is still running after the close request; its window is {shown}")
     check(status == 0, f"kovrane ended with status {status} after the close request")
     saw("WM_DELETE_WINDOW: kovrane ended with status 0")
 
