@@ -161,7 +161,7 @@ def colours(file, geometry):
 
 
 def difference_from_picture(file, scratch):
-    """Root-mean-square difference (0..1) between the window's top and the picture stretched over it."""
+    """Root-mean-square difference (0..1) of the window's top from the picture stretched over it."""
     reference = scratch / "picture.png"
     run("convert", str(PICTURE), "-resize", "330x250!", str(reference))
     top = scratch / "top.png"
@@ -217,8 +217,8 @@ def close_request(window, env):
 
 
 def test(kovrane, screenshot, scratch, processes):
-    env = {key: value for key, value in os.environ.items()
-           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")}
+    unset = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")
+    env = {key: value for key, value in os.environ.items() if key not in unset}
     runtime = scratch / "runtime"
     runtime.mkdir(mode=0o700)
     env.update(XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(scratch / "config"))
@@ -237,8 +237,8 @@ def test(kovrane, screenshot, scratch, processes):
           f"the run command's display check refuses {env['DISPLAY']}: {result.stderr.strip()}")
     saw(f"the run command's display check lets {env['DISPLAY']} through")
 
-    # As when a screen reader is running: Qt then serves AT-SPI.
     stderr = open(scratch / "kovrane.stderr", "w+")
+    # As when a screen reader is running: Qt then serves AT-SPI.
     launcher = processes.start([kovrane], cwd=scratch, stderr=stderr, stdout=subprocess.DEVNULL,
                                env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
 
@@ -253,6 +253,7 @@ def test(kovrane, screenshot, scratch, processes):
     check(titles == [TITLE], f"title is {titles}, not {TITLE!r}")
     saw(f"title {titles[0]!r}")
 
+    # Qt 6.4's xcb platform publishes no base size, so the limits are what there is.
     hints = run("xprop", "-id", str(window), "WM_NORMAL_HINTS")
     for limit, size in (("minimum", "21 by 22"), ("maximum", "330 by 500")):
         found = re.findall(rf"program specified {limit} size: (\d+ by \d+)", hints)
@@ -306,7 +307,8 @@ def test(kovrane, screenshot, scratch, processes):
     box = box[0]
     properties = run("xprop", "-id", str(box), "_NET_WM_NAME", "WM_TRANSIENT_FOR", "_NET_WM_STATE")
     check(window_title(box) == ["Error"], f"the box is titled {window_title(box)}")
-    check(f"window id # {window:#x}" in properties, f"the box is not transient for the window: {properties}")
+    check(f"window id # {window:#x}" in properties,
+          f"the box is not transient for the window: {properties}")
     check("_NET_WM_STATE_MODAL" in properties, f"the box is not modal: {properties}")
     alert = wait_for("the box on AT-SPI", lambda: [children for role, name, children
                                                    in accessible_windows(launcher.pid)
