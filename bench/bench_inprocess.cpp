@@ -3,8 +3,9 @@
 //   floor's window from pixels decoded at build time;
 // - how long one launch from the Start slot blocks the GUI thread, beside a
 //   bare posix_spawn of the same emulator (it returns once the exec happened);
-// - the time from the Return that accepts the ROM in the dialog to the
-//   emulator's main, beside the time from a bare posix_spawn to its main.
+// - the time from the Return that accepts the ROM in the dialog (an X key
+//   event, as from a keyboard) to the emulator's main, beside the time from a
+//   bare posix_spawn to its main.
 // Each function yields one figure a round; QtTest's -median N takes the median.
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 #include "floorwindow.h"
 #include "headerpixels.h"
@@ -68,6 +70,56 @@ public:
     explicit LaunchWindow(const QString &rom) { romFile = rom; }
 };
 
+// Presses Return the way a keyboard's press reaches a window: as an X
+// KeyPress event that comes from the X server, here sent by a connection of
+// its own.
+class Keyboard
+{
+public:
+    Keyboard()
+        : connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(connection))
+            return;
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        root = xcb_setup_roots_iterator(setup).data->root;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
+        if (!mapping)
+            return;
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        for (int i = 0; i < count * mapping->keysyms_per_keycode && !returnKey; ++i) {
+            if (keysyms[i] == 0xff0d) // XK_Return
+                returnKey = setup->min_keycode + i / mapping->keysyms_per_keycode;
+        }
+        free(mapping);
+    }
+    Keyboard(const Keyboard &) = delete;
+    Keyboard &operator=(const Keyboard &) = delete;
+    ~Keyboard() { xcb_disconnect(connection); }
+
+    bool isValid() const { return returnKey != 0; }
+
+    void pressReturn(QWidget *window)
+    {
+        xcb_key_press_event_t press = {};
+        press.response_type = XCB_KEY_PRESS;
+        press.detail = returnKey;
+        press.root = root;
+        press.event = xcb_window_t(window->winId());
+        press.same_screen = 1;
+        xcb_send_event(connection, false, press.event, XCB_EVENT_MASK_KEY_PRESS,
+            reinterpret_cast<const char *>(&press));
+        xcb_flush(connection);
+    }
+
+private:
+    xcb_connection_t *connection;
+    xcb_window_t root = XCB_NONE;
+    xcb_keycode_t returnKey = 0;
+};
+
 // Answers the ROM dialog as a user would: once the file is listed, selects it
 // and presses Return, noting the time just before. Anything else that comes up
 // modal, or a dialog that stays up after the Return, is closed and noted, so
@@ -75,11 +127,12 @@ public:
 class DialogDriver : public QObject
 {
 public:
-    DialogDriver(const QString &path)
+    DialogDriver(const QString &path, Keyboard &keyboard)
         : path(path)
+        , keyboard(keyboard)
     {
         connect(&timer, &QTimer::timeout, this, &DialogDriver::poll);
-        timer.start(1);
+        timer.start(5);
     }
 
     double sentMs = 0;
@@ -96,13 +149,17 @@ private:
             auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
             auto *model = qobject_cast<QFileSystemModel *>(view ? view->model() : nullptr);
             const QModelIndex index = model ? model->index(path) : QModelIndex();
-            if (!index.isValid())
-                return; // the dialog reads the folder in the background
-            view->selectionModel()->select(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-            sentMs = nowMs();
-            QTest::keyClick(target, Qt::Key_Return);
+            // The dialog reads the folder in the background.
+            if (!index.isValid() || !QTest::qWaitForWindowExposed(dialog))
+                return;
+            if (selectedMs == 0) {
+                view->selectionModel()->select(
+                    index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                selectedMs = nowMs();
+            } else if (nowMs() - selectedMs > 200) { // a user's pause, in which the dialog settles
+                sentMs = nowMs();
+                keyboard.pressReturn(dialog);
+            }
         } else if (!dialog || nowMs() - sentMs > 2000) {
             unexpected << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ')
                     + modal->windowTitle();
@@ -110,7 +167,9 @@ private:
         }
     }
 
+    double selectedMs = 0;
     QString path;
+    Keyboard &keyboard;
     QTimer timer;
 };
 
@@ -134,11 +193,15 @@ private:
     QString previousDir;
     QString rom;
     std::unique_ptr<Kovrane_v2_0> window;
+    std::unique_ptr<Keyboard> keyboard;
 };
 
 void bench_Launcher::initTestCase()
 {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QCOMPARE(QApplication::platformName(), QStringLiteral("xcb"));
+    keyboard = std::make_unique<Keyboard>();
+    QVERIFY2(keyboard->isValid(), "no X connection, or no Return key in its keymap");
     QVERIFY(scratch.isValid());
     previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(scratch.path()));
@@ -197,7 +260,7 @@ void bench_Launcher::launch()
     QFETCH(bool, floor);
     QFile::remove(QStringLiteral("started"));
     LaunchWindow launcher(rom);
-    DialogDriver guard(rom); // an error box would wait for a click forever
+    DialogDriver guard(rom, *keyboard); // an error box would wait for a click forever
     QByteArray program("./vexlun2"), romArgument = QFile::encodeName(rom);
     char *argv[] = {program.data(), romArgument.data(), nullptr};
     std::vector<pid_t> children;
@@ -241,7 +304,7 @@ void bench_Launcher::returnToMain()
         waitpid(pid, nullptr, 0);
     } else {
         QVERIFY(window->autostartCheckBox->isChecked());
-        DialogDriver driver(rom);
+        DialogDriver driver(rom, *keyboard);
         window->romButton_clicked();
         QVERIFY2(
             driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join(QStringLiteral(", "))));

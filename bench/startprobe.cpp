@@ -354,7 +354,8 @@ struct Series
 
 struct Options
 {
-    int frameRuns = 15; // each, warm and cold
+    int warmRuns = 31; // each
+    int coldRuns = 15;
     int settleRuns = 5;
     int callgrindRuns = 3;
     double settleMs = 1000;
@@ -378,10 +379,10 @@ public:
         for (const std::string &program : programs)
             measureFrame(program, warmHome);
 
-        pairs("first frame, warm (ms)", options.frameRuns, 1, [&](const std::string &program) {
+        pairs("first frame, warm (ms)", options.warmRuns, 1, [&](const std::string &program) {
             return measureFrame(program, warmHome).paintedMs;
         }).print(1.05);
-        pairs("first frame, cold (ms)", options.frameRuns, 1, [&](const std::string &program) {
+        pairs("first frame, cold (ms)", options.coldRuns, 1, [&](const std::string &program) {
             const Home cold(work / ("cold-" + std::to_string(++coldHomes)));
             return measureFrame(program, cold).paintedMs;
         }).print(1.05);
@@ -393,7 +394,9 @@ public:
         std::snprintf(seconds, sizeof seconds, "%g s", options.idleMs / 1000);
         Row switches {std::string("context switches over ") + seconds + " idle", {}, {}, 0};
         for (int i = 0; i < options.settleRuns; ++i) {
+            settleDown();
             settle(programs[0], rss.a, pss.a, switches.a);
+            settleDown();
             settle(programs[1], rss.b, pss.b, switches.b);
         }
         rss.print(1.05);
@@ -439,11 +442,17 @@ private:
     {
         Row row {metric, {}, {}, decimals};
         for (int i = 0; i < runs; ++i) {
-            row.a.values.push_back(measure(programs[0]));
-            row.b.values.push_back(measure(programs[1]));
+            for (Series *series : {&row.a, &row.b}) {
+                settleDown();
+                series->values.push_back(measure(programs[series == &row.a ? 0 : 1]));
+            }
         }
         return row;
     }
+
+    // Lets the last run's ending, in the X server and the kernel, pass
+    // before the next start.
+    static void settleDown() { sleepMs(100); }
 
     Frame measureFrame(const std::string &program, const Home &home)
     {
@@ -519,7 +528,7 @@ int main(int argc, char *argv[])
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
-            options = {1, 1, 1, 200, 500};
+            options = {1, 1, 1, 1, 200, 500};
         else
             programs.push_back(fs::absolute(argv[i]).string());
     }
@@ -527,7 +536,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: startprobe [--smoke] PROGRAM FLOOR\n");
         return 2;
     }
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         std::signal(signal, endChildAndExit);
 
     std::string pattern = std::string(getenv("TMPDIR") ?: "/tmp") + "/startprobe-XXXXXX";
