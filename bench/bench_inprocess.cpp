@@ -263,21 +263,21 @@ void bench_Launcher::launch()
     DialogDriver guard(rom, *keyboard); // an error box would wait for a click forever
     QByteArray program("./vexlun2"), romArgument = QFile::encodeName(rom);
     char *argv[] = {program.data(), romArgument.data(), nullptr};
-    std::vector<pid_t> children;
-    int launches = 0;
+    int launches = 0, failures = 0;
     QBENCHMARK
     {
         if (floor) {
             pid_t pid;
-            if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) == 0)
-                children.push_back(pid);
+            failures += posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0;
         } else {
             launcher.startButton_clicked();
         }
         ++launches;
     }
-    for (pid_t pid : children)
-        waitpid(pid, nullptr, 0);
+    // All are reaped here: the window reaps its own from the event loop, which
+    // the measurement keeps from running.
+    while (waitpid(-1, nullptr, 0) > 0) { }
+    QCOMPARE(failures, 0);
     QVERIFY2(guard.unexpected.isEmpty(), qPrintable(guard.unexpected.join(QStringLiteral(", "))));
     // Every launch reached the emulator's main.
     QVERIFY(QTest::qWaitFor([&] { return readStarted().count == launches; }, 10000));
