@@ -354,7 +354,7 @@ struct Series
 
 struct Options
 {
-    int warmRuns = 31; // each
+    int warmRuns = 41; // each
     int coldRuns = 15;
     int settleRuns = 5;
     int callgrindRuns = 3;
