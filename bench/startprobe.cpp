@@ -11,6 +11,7 @@
 // tab-separated row per figure: metric, A, B, ratio, target, met.
 //
 // usage: startprobe [--smoke] PROGRAM FLOOR
+// --smoke: each once, with short waits; it shows that all this still works.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -360,6 +361,7 @@ struct Options
     int callgrindRuns = 3;
     double settleMs = 1000;
     double idleMs = 3000;
+    int quietSamples = 10; // of 100 ms without CPU time: gone idle under callgrind
 };
 
 class Probe
@@ -493,9 +495,9 @@ private:
         Child child({"valgrind", "--tool=callgrind", "-q", "--callgrind-out-file=" + out, program},
             warmHome.environment());
         watcher.waitForFrame(child, startMs, 120000);
-        // Idle: no CPU time used over the last second, sampled every 100 ms.
+        // Idle: no CPU time used over the last samples, taken every 100 ms.
         long ticks = cpuTicks(child.id());
-        for (int quiet = 0; quiet < 10;) {
+        for (int quiet = 0; quiet < options.quietSamples;) {
             sleepMs(100);
             const long now = cpuTicks(child.id());
             quiet = now == ticks ? quiet + 1 : 0;
@@ -528,7 +530,7 @@ int main(int argc, char *argv[])
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
-            options = {1, 1, 1, 1, 200, 500};
+            options = {1, 1, 1, 1, 200, 500, 3};
         else
             programs.push_back(fs::absolute(argv[i]).string());
     }
