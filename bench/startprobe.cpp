@@ -25,13 +25,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -121,12 +119,6 @@ private:
     bool ended = false;
 };
 
-struct Frame
-{
-    double mappedMs = 0; // from exec
-    double paintedMs = 0;
-};
-
 // Watches, on the X server, for the first top-level window a program maps and
 // the first drawing to it.
 class Watcher
@@ -137,7 +129,7 @@ public:
         connection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(connection))
             fail("cannot open the X display; DISPLAY is " + std::string(getenv("DISPLAY") ?: ""));
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
         const xcb_query_extension_reply_t *damage
             = xcb_get_extension_data(connection, &xcb_damage_id);
         if (!damage || !damage->present)
@@ -156,8 +148,9 @@ public:
     Watcher &operator=(const Watcher &) = delete;
     ~Watcher() { xcb_disconnect(connection); }
 
-    // Waits for the first frame of the program started at startMs.
-    Frame waitForFrame(Child &child, double startMs, double timeoutMs)
+    // Waits for the first frame of the program started at startMs, and
+    // returns when it came, in ms from the start.
+    double waitForFrame(Child &child, double startMs, double timeoutMs)
     {
         // Each top-level window's damage, and the sequence number of the
         // request that created it: an event made after the server handled
@@ -169,8 +162,8 @@ public:
         // its window before the server had created the damage, that report, the
         // first chain of damage events, is skipped.
         bool skipping = false;
-        Frame frame;
-        while (frame.paintedMs == 0) {
+        double paintedMs = 0;
+        while (paintedMs == 0) {
             if (xcb_connection_has_error(connection))
                 fail("lost the connection to the X server");
             if (child.exited())
@@ -180,7 +173,7 @@ public:
             xcb_flush(connection);
             pollfd readable {xcb_get_file_descriptor(connection), POLLIN, 0};
             poll(&readable, 1, 50);
-            while (frame.paintedMs == 0) {
+            while (paintedMs == 0) {
                 xcb_generic_event_t *event = xcb_poll_for_event(connection);
                 if (!event)
                     break;
@@ -198,14 +191,13 @@ public:
                     const auto damage = damages.find(map->window);
                     if (damage != damages.end()) {
                         shown = map->window;
-                        frame.mappedMs = atMs;
                         skipping = int16_t(map->sequence - damage->second.second) < 0;
                     }
                 } else if (type == damageNotify && shown != XCB_NONE) {
                     const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
                     const bool more = damage->level & 0x80; // of the same chain
                     if (damage->drawable == shown && !skipping)
-                        frame.paintedMs = atMs;
+                        paintedMs = atMs;
                     else if (damage->drawable == shown && !more)
                         skipping = false;
                 }
@@ -215,12 +207,11 @@ public:
         for (const auto &[window, damage] : damages)
             xcb_damage_destroy(connection, damage.first);
         xcb_flush(connection);
-        return frame;
+        return paintedMs;
     }
 
 private:
     xcb_connection_t *connection;
-    xcb_window_t root;
     int damageNotify;
 };
 
@@ -382,11 +373,11 @@ public:
             measureFrame(program, warmHome);
 
         pairs("first frame, warm (ms)", options.warmRuns, 1, [&](const std::string &program) {
-            return measureFrame(program, warmHome).paintedMs;
+            return measureFrame(program, warmHome);
         }).print(1.05);
         pairs("first frame, cold (ms)", options.coldRuns, 1, [&](const std::string &program) {
             const Home cold(work / ("cold-" + std::to_string(++coldHomes)));
-            return measureFrame(program, cold).paintedMs;
+            return measureFrame(program, cold);
         }).print(1.05);
 
         char seconds[16];
@@ -444,10 +435,10 @@ private:
     {
         Row row {metric, {}, {}, decimals};
         for (int i = 0; i < runs; ++i) {
-            for (Series *series : {&row.a, &row.b}) {
-                settleDown();
-                series->values.push_back(measure(programs[series == &row.a ? 0 : 1]));
-            }
+            settleDown();
+            row.a.values.push_back(measure(programs[0]));
+            settleDown();
+            row.b.values.push_back(measure(programs[1]));
         }
         return row;
     }
@@ -456,21 +447,21 @@ private:
     // before the next start.
     static void settleDown() { sleepMs(100); }
 
-    Frame measureFrame(const std::string &program, const Home &home)
+    double measureFrame(const std::string &program, const Home &home)
     {
         const double startMs = nowMs();
         Child child({program}, home.environment());
-        const Frame frame = watcher.waitForFrame(child, startMs, 20000);
+        const double paintedMs = watcher.waitForFrame(child, startMs, 20000);
         child.end(SIGTERM);
-        return frame;
+        return paintedMs;
     }
 
     void settle(const std::string &program, Series &rss, Series &pss, Series &switches)
     {
         const double startMs = nowMs();
         Child child({program}, warmHome.environment());
-        const Frame frame = watcher.waitForFrame(child, startMs, 20000);
-        sleepMs(startMs + frame.paintedMs + options.settleMs - nowMs());
+        const double paintedMs = watcher.waitForFrame(child, startMs, 20000);
+        sleepMs(startMs + paintedMs + options.settleMs - nowMs());
         const std::string rollup = "/proc/" + std::to_string(child.id()) + "/smaps_rollup";
         rss.values.push_back(procMiB(rollup, "Rss"));
         pss.values.push_back(procMiB(rollup, "Pss"));
