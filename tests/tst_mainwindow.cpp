@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "header.xpm"
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
 #include "qtwarnings.h"
@@ -140,6 +141,8 @@ void tst_MainWindow::picture()
     QCOMPARE(picture.size(), QSize(300, 225));
     QCOMPARE(picture.hasAlphaChannel(), false);
     QVERIFY2(picture.colorCount() == 0, "the picture is decoded to true colour");
+    // The window decodes its picture itself, for speed: to the pixels Qt's XPM reader gives.
+    QCOMPARE(picture, QImage(headerXpm).convertToFormat(QImage::Format_RGB32));
 
     // What the label paints is the whole picture stretched over it, not the
     // picture at its own size in a corner.
