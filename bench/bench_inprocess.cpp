@@ -274,8 +274,7 @@ void bench_Launcher::launch()
         }
         ++launches;
     }
-    // All are reaped here: the window reaps its own from the event loop, which
-    // the measurement keeps from running.
+    // The bare posix_spawn children are reaped here; the window's are detached.
     while (waitpid(-1, nullptr, 0) > 0) { }
     QCOMPARE(failures, 0);
     QVERIFY2(guard.unexpected.isEmpty(), qPrintable(guard.unexpected.join(QStringLiteral(", "))));
