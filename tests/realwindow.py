@@ -223,8 +223,11 @@ def test(kovrane, screenshot, scratch, processes):
     runtime.mkdir(mode=0o700)
     env.update(XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(scratch / "config"))
 
+    # -noreset: a server that resets when its last client leaves (the display
+    # check's) refuses connections meanwhile.
     display_number = start_reporting(
-        processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", "640x600x24"],
+        processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
+                    "-screen", "0", "640x600x24"],
         scratch / "xvfb.log")
     env["DISPLAY"] = ":" + display_number
     env["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
@@ -243,7 +246,9 @@ def test(kovrane, screenshot, scratch, processes):
                                env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
 
     def single_window():
-        check(launcher.poll() is None, f"kovrane ended with status {launcher.returncode}")
+        if launcher.poll() is not None:
+            stderr.seek(0)
+            raise Failure(f"kovrane ended with status {launcher.returncode}: {stderr.read().strip()}")
         windows = visible_windows(launcher.pid)
         return windows[0] if len(windows) == 1 else None
 
