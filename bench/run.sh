@@ -8,6 +8,11 @@
 # usage: bench/run.sh [--smoke] BUILD_DIR
 set -euo pipefail
 
+# On an X server of its own, which scripts/under-xvfb.sh stops whatever happens.
+if [ -z "${KOVRANE_BENCH_DISPLAY:-}" ]; then
+    KOVRANE_BENCH_DISPLAY=1 exec "$(dirname "$0")/../scripts/under-xvfb.sh" "$0" "$@"
+fi
+
 smoke=false
 if [ "${1:-}" = --smoke ]; then
     smoke=true
@@ -16,32 +21,10 @@ fi
 build=$(cd "${1:?usage: bench/run.sh [--smoke] BUILD_DIR}" && pwd)
 
 work=$(mktemp -d)
-xvfb=""
-cleanup() {
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
 
-# Xvfb picks a free display and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do
-    grep -q . "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.05
-done
-if ! grep -q . "$work/display"; then
-    echo "bench: Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb TMPDIR="$work"
+export TMPDIR="$work"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
