@@ -137,10 +137,9 @@ void tst_MainWindow::picture()
     Kovrane_v2_0 window;
     auto *label = window.findChild<QLabel *>(QStringLiteral("pixmapLabel1"));
     QVERIFY(label->hasScaledContents());
+    QCOMPARE(label->pixmap().hasAlphaChannel(), false); // every colour is opaque
     const QImage picture = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture.size(), QSize(300, 225));
-    QCOMPARE(picture.hasAlphaChannel(), false);
-    QVERIFY2(picture.colorCount() == 0, "the picture is decoded to true colour");
     // The window decodes its picture itself, for speed: to the pixels Qt's XPM reader gives.
     QCOMPARE(picture, QImage(headerXpm).convertToFormat(QImage::Format_RGB32));
 
