@@ -74,6 +74,7 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
     setMinimumSize(21, 22);
     setMaximumSize(330, 500);
     setBaseSize(500, 300);
+    setAcceptDrops(true); // a ROM or BIOS dropped from a file manager
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("qt_central_widget"));

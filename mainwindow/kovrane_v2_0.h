@@ -7,6 +7,9 @@
 #include <QString>
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QProcess;
 class QPushButton;
@@ -45,6 +48,16 @@ protected:
 
 protected slots:
     virtual void languageChange();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void chooseRom(const QString &path);
+    void chooseBios(const QString &path);
+    void reportLaunchFailure();
 };
 
 #endif // KOVRANE_V2_0_H

@@ -2,11 +2,19 @@
 #include "kovrane_v2_0.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cerrno>
 
 void Kovrane_v2_0::startButton_clicked()
 {
@@ -24,7 +32,58 @@ void Kovrane_v2_0::startButton_clicked()
     process->setProgram(QStringLiteral("./vexlun2"));
     process->setArguments(arguments);
     if (!process->startDetached())
-        QMessageBox::critical(this, tr("Error"), tr("Error launching ") + romFile);
+        reportLaunchFailure();
+}
+
+// Says under "Error launching" why the emulator did not start. For every
+// failure the process object holds the same error kind and the system's own
+// words ("execv: " and the error text), so the emulator's file itself tells
+// which case it is; it is looked at only now that the start has failed.
+void Kovrane_v2_0::reportLaunchFailure()
+{
+    const QFileInfo emulator(process->program());
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    const QString systemReason = process->errorString();
+    QString reason;
+    if (!emulator.exists())
+        reason = tr("There is no vexlun2 in %1: start the launcher from the folder that holds "
+                    "the emulator.")
+                     .arg(folder);
+    else if (emulator.isDir() || !emulator.isExecutable()
+        || systemReason.endsWith(qt_error_string(ENOEXEC)))
+        reason = tr("The vexlun2 in %1 is not a program the launcher may run: it must be the "
+                    "emulator itself, with permission to execute it.")
+                     .arg(folder);
+    else
+        reason = tr("The system did not start the vexlun2 in %1: %2.").arg(folder, systemReason);
+
+    QMessageBox box(QMessageBox::Critical, tr("Error"), tr("Error launching ") + romFile,
+        QMessageBox::Ok, this);
+    box.setInformativeText(reason);
+    box.exec();
+}
+
+// The label shows the name; the whole path, cut off there, is in its tooltip
+// and in what a screen reader reads out.
+static void showChoice(QLabel *label, const QString &path)
+{
+    label->setText(QFileInfo(path).fileName());
+    label->setToolTip(path);
+    label->setAccessibleDescription(path);
+}
+
+void Kovrane_v2_0::chooseRom(const QString &path)
+{
+    showChoice(romLabel, path);
+    romFile = path;
+    if (autostartCheckBox->isChecked())
+        startButton_clicked();
+}
+
+void Kovrane_v2_0::chooseBios(const QString &path)
+{
+    showChoice(biosLabel, path);
+    biosFile = path;
 }
 
 // Returns the file chosen in the dialog, or a null string when it was cancelled.
@@ -45,12 +104,8 @@ void Kovrane_v2_0::romButton_clicked()
     QFileDialog dialog(this, tr("Load a ROM"), QStringLiteral("."),
         tr("ROM files (*.rom *.bin);;All files (*.*)"));
     const QString path = chosenFile(dialog);
-    if (path.isNull())
-        return;
-    romLabel->setText(QFileInfo(path).fileName());
-    romFile = path;
-    if (autostartCheckBox->isChecked())
-        startButton_clicked();
+    if (!path.isNull())
+        chooseRom(path);
 }
 
 void Kovrane_v2_0::biosButton_clicked()
@@ -58,8 +113,57 @@ void Kovrane_v2_0::biosButton_clicked()
     QFileDialog dialog(this, tr("Load a BIOS"), QStringLiteral("."),
         tr("BIOS files (*.rom *.bin);;All files (*.*)"));
     const QString path = chosenFile(dialog);
-    if (path.isNull())
+    if (!path.isNull())
+        chooseBios(path);
+}
+
+// The file a drag carries, as absolute and clean as the dialogs give it, or a
+// null string when the drag holds anything but one local file that is not a
+// folder, or cannot be taken as a copy: a source that is told "moved" deletes
+// its file.
+static QString draggedFile(const QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()
+        || !(event->possibleActions() & Qt::CopyAction))
+        return QString();
+    const QFileInfo file(urls.first().toLocalFile());
+    if (!file.exists() || file.isDir())
+        return QString();
+    return QDir::cleanPath(file.absoluteFilePath());
+}
+
+void Kovrane_v2_0::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+// Anywhere on the window the answer is the same; refused, the pointer says so.
+void Kovrane_v2_0::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (draggedFile(event).isNull()) {
+        event->ignore();
         return;
-    biosLabel->setText(QFileInfo(path).fileName());
-    biosFile = path;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+// A file dropped on the BIOS button or its label is the BIOS, anywhere else
+// the ROM. It is taken once the drop is over, so that an error box of the
+// autostart does not keep the drag's source waiting for its answer.
+void Kovrane_v2_0::dropEvent(QDropEvent *event)
+{
+    const QString path = draggedFile(event);
+    if (path.isNull()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    QWidget *target = childAt(event->position().toPoint());
+    const bool bios = target == biosButton || target == biosLabel;
+    QMetaObject::invokeMethod(
+        this, [this, path, bios] { bios ? chooseBios(path) : chooseRom(path); },
+        Qt::QueuedConnection);
 }

@@ -96,5 +96,17 @@ Written by the Kovrane developers.</source>
         <source>BIOS files (*.rom *.bin);;All files (*.*)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>There is no vexlun2 in %1: start the launcher from the folder that holds the emulator.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vexlun2 in %1 is not a program the launcher may run: it must be the emulator itself, with permission to execute it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The system did not start the vexlun2 in %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
