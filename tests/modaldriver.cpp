@@ -29,6 +29,7 @@ void ModalDriver::poll()
     modal.windowModal = widget->isModal();
     if (auto *box = qobject_cast<QMessageBox *>(widget)) {
         modal.text = box->text();
+        modal.informativeText = box->informativeText();
         modal.icon = box->icon();
         modal.buttons = int(box->standardButtons());
     } else if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {

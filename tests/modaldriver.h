@@ -17,6 +17,7 @@ struct SeenModal
     QString objectName;
     QString title;
     QString text; // a message box's text, a file dialog's filters joined by ";;"
+    QString informativeText; // a message box's, under its text
     int icon = -1; // QMessageBox::Icon
     int buttons = 0; // QMessageBox::StandardButtons
     QWidget *parent = nullptr;

@@ -242,16 +242,32 @@ void tst_Launch::failures_data()
     QTest::addColumn<bool>("chooseBios");
     QTest::addColumn<bool>("autostartOn");
     QTest::addColumn<QString>("message"); // %1: the ROM's path
+    QTest::addColumn<QString>("reason"); // under it; %1: the working folder, %2: the system's words
 
     const QString noRom = QStringLiteral("Please select a ROM file");
     const QString cannotStart = QStringLiteral("Error launching %1");
-    QTest::newRow("no ROM") << "program" << false << false << false << noRom;
-    QTest::newRow("BIOS alone") << "program" << false << true << false << noRom;
-    QTest::newRow("emulator missing") << "missing" << true << false << false << cannotStart;
+    const QString missing = QStringLiteral(
+        "There is no vexlun2 in %1: start the launcher from the folder that holds the emulator.");
+    const QString notAProgram
+        = QStringLiteral("The vexlun2 in %1 is not a program the launcher may run: it must be the "
+                         "emulator itself, with permission to execute it.");
+    QTest::newRow("no ROM") << "program" << false << false << false << noRom << "";
+    QTest::newRow("BIOS alone") << "program" << false << true << false << noRom << "";
+    QTest::newRow("emulator missing")
+        << "missing" << true << false << false << cannotStart << missing;
     QTest::newRow("emulator missing, autostart")
-        << "missing" << true << true << true << cannotStart;
-    QTest::newRow("not executable") << "not executable" << true << false << false << cannotStart;
-    QTest::newRow("a directory") << "directory" << true << true << false << cannotStart;
+        << "missing" << true << true << true << cannotStart << missing;
+    QTest::newRow("link to nothing")
+        << "dangling link" << true << false << false << cannotStart << missing;
+    QTest::newRow("not executable")
+        << "not executable" << true << false << false << cannotStart << notAProgram;
+    QTest::newRow("a directory") << "directory" << true << true << false << cannotStart
+                                 << notAProgram;
+    QTest::newRow("not an executable format")
+        << "text" << true << false << true << cannotStart << notAProgram;
+    // The file is a program, but the system cannot run what it names to run it with.
+    QTest::newRow("interpreter missing") << "script" << true << false << false << cannotStart
+                                         << "The system did not start the vexlun2 in %1: %2.";
 }
 
 void tst_Launch::failures()
@@ -261,15 +277,27 @@ void tst_Launch::failures()
     QFETCH(bool, chooseBios);
     QFETCH(bool, autostartOn);
     QFETCH(QString, message);
+    QFETCH(QString, reason);
 
+    const QString vexlun2 = QStringLiteral("vexlun2");
+    auto writeEmulator = [&](const QByteArray &contents) {
+        QFile file(vexlun2);
+        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size()
+            && file.setPermissions(file.permissions() | QFile::ExeOwner);
+    };
     if (emulator != QLatin1String("program")) {
-        QVERIFY(QFile::remove(QStringLiteral("vexlun2")));
+        QVERIFY(QFile::remove(vexlun2));
         if (emulator == QLatin1String("not executable"))
-            QVERIFY(QFile::copy(QStringLiteral(FAKE_EMULATOR), QStringLiteral("vexlun2"))
-                && QFile::setPermissions(
-                    QStringLiteral("vexlun2"), QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(QFile::copy(QStringLiteral(FAKE_EMULATOR), vexlun2)
+                && QFile::setPermissions(vexlun2, QFile::ReadOwner | QFile::WriteOwner));
         else if (emulator == QLatin1String("directory"))
-            QVERIFY(QDir().mkdir(QStringLiteral("vexlun2")));
+            QVERIFY(QDir().mkdir(vexlun2));
+        else if (emulator == QLatin1String("dangling link"))
+            QVERIFY(QFile::link(QStringLiteral("gone"), vexlun2));
+        else if (emulator == QLatin1String("text"))
+            QVERIFY(writeEmulator("a ROM list, not a program\n"));
+        else if (emulator == QLatin1String("script"))
+            QVERIFY(writeEmulator("#!/nonexistent/interpreter\n"));
     }
     autostartBox->setChecked(autostartOn);
     const QString romPath = makeFile(QStringLiteral("game.rom"));
@@ -293,6 +321,12 @@ void tst_Launch::failures()
     QCOMPARE(box.className, QStringLiteral("QMessageBox"));
     QCOMPARE(box.title, QStringLiteral("Error"));
     QCOMPARE(box.text, message.contains(QLatin1String("%1")) ? message.arg(romPath) : message);
+    QString because = reason;
+    if (!because.isEmpty())
+        because = because.arg(QDir::toNativeSeparators(QDir(scratch->path()).canonicalPath()));
+    if (because.contains(QLatin1String("%2"))) // the system's words, as Qt 6.4 gives them
+        because = because.arg(QStringLiteral("execv: ") + qt_error_string(ENOENT));
+    QCOMPARE(box.informativeText, because);
     QCOMPARE(box.icon, int(QMessageBox::Critical));
     QCOMPARE(box.buttons, int(QMessageBox::Ok));
     QCOMPARE(box.parent, window);
@@ -316,7 +350,7 @@ void tst_Launch::failures()
     // The launcher carries on: with the emulator in place, the same choice starts.
     if (!chooseRom)
         return;
-    QDir().rmdir(QStringLiteral("vexlun2"));
+    QDir().rmdir(vexlun2);
     installEmulator();
     startButton->click();
     QCOMPARE(nextLaunch().argv, QStringList {QStringLiteral("./vexlun2")} + built);

@@ -251,19 +251,21 @@ void tst_Translation::boxesAndDialogs_data()
     QTest::addColumn<QStringList>("titles"); // of the boxes and dialogs that come up, in order
     QTest::addColumn<QStringList>("texts"); // how each begins; a file dialog's are its filters
     QTest::addColumn<bool>("pathAppended"); // to the last text, after the translation
+    QTest::addColumn<QString>("reason"); // how the last box's text under it begins, if it has one
 
     const QString romFilters = QStringLiteral("ROM files (*.rom *.bin);;All files (*.*)");
     QTest::newRow("About") << "aboutButton" << false << QStringList {"About"}
-                           << QStringList {"Kovrane GUI V2.0\n"} << false;
+                           << QStringList {"Kovrane GUI V2.0\n"} << false << "";
     QTest::newRow("no ROM") << "startButton" << false << QStringList {"Error"}
-                            << QStringList {"Please select a ROM file"} << false;
+                            << QStringList {"Please select a ROM file"} << false << "";
     QTest::newRow("ROM dialog") << "romButton" << false << QStringList {"Load a ROM"}
-                                << QStringList {romFilters} << false;
+                                << QStringList {romFilters} << false << "";
     QTest::newRow("BIOS dialog") << "biosButton" << false << QStringList {"Load a BIOS"}
                                  << QStringList {"BIOS files (*.rom *.bin);;All files (*.*)"}
-                                 << false;
+                                 << false << "";
     QTest::newRow("cannot start") << "romButton" << true << QStringList {"Load a ROM", "Error"}
-                                  << QStringList {romFilters, "Error launching "} << true;
+                                  << QStringList {romFilters, "Error launching "} << true
+                                  << "There is no vexlun2 in %1";
 }
 
 void tst_Translation::boxesAndDialogs()
@@ -273,6 +275,7 @@ void tst_Translation::boxesAndDialogs()
     QFETCH(QStringList, titles);
     QFETCH(QStringList, texts);
     QFETCH(bool, pathAppended);
+    QFETCH(QString, reason);
 
     const QString rom = scratch.filePath(QStringLiteral("game.rom"));
     QFile romFile(rom);
@@ -297,6 +300,15 @@ void tst_Translation::boxesAndDialogs()
                      }),
             qPrintable(seen));
     }
+    const QString &seenReason = driver.seen.last().informativeText;
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    QVERIFY2(reason.isEmpty() ? seenReason.isEmpty()
+                              : std::any_of(extracted.cbegin(), extracted.cend(),
+                                  [&](const Message &message) {
+                                      return message.source.startsWith(reason)
+                                          && seenReason == marked(message.source).arg(folder);
+                                  }),
+        qPrintable(seenReason));
 }
 
 QTEST_MAIN(tst_Translation)
