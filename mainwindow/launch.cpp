@@ -130,7 +130,7 @@ static QString draggedFile(const QDropEvent *event)
     const QFileInfo file(urls.first().toLocalFile());
     if (!file.exists() || file.isDir())
         return QString();
-    return QDir::cleanPath(file.absoluteFilePath());
+    return file.absoluteFilePath();
 }
 
 void Kovrane_v2_0::dragEnterEvent(QDragEnterEvent *event)
