@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh xvfb xauth xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
-    python3-pyatspi qt6-tools-dev qt6-l10n-tools binutils-mingw-w64-i686 \
+    python3-pyatspi python3-gi gir1.2-gtk-3.0 qt6-tools-dev qt6-l10n-tools binutils-mingw-w64-i686 \
     dpkg-dev file libxcb1-dev libxcb-damage0-dev valgrind
 scripts/build.sh -DBUILD_TESTING=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"

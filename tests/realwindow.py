@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Starts the launcher on an X display of its own (Xvfb) and checks its window
 from outside: as the window manager reads it (X properties), as a user sees
-and works it (a screenshot, keys), and as a screen reader reads it (AT-SPI).
+and works it (a screenshot, keys, files dragged from another program through
+XDND), and as a screen reader reads it (AT-SPI).
 
     realwindow.py KOVRANE [--screenshot FILE]
 
 --screenshot keeps the picture of the window as it started, once every check
 has passed. Everything the script starts runs in a process group of its own
-and is stopped by its id, whatever happens. Debian's python3 runs it, for python3-xlib and pyatspi.
+and is stopped by its id, whatever happens. Debian's python3 runs it and
+dragsource.py, for python3-xlib, pyatspi and GTK 3.
 """
 
 import argparse
@@ -25,6 +27,7 @@ from pathlib import Path
 SOURCE = Path(__file__).resolve().parent.parent
 PICTURE = SOURCE / "images" / "header.xpm"
 CHECK_DISPLAY = SOURCE / "scripts" / "check-display.sh"
+DRAG_SOURCE = SOURCE / "tests" / "dragsource.py"
 TITLE = "Kovrane GUI v2.0"
 TIME_LIMIT = 90  # seconds for the whole run; each wait has its own, shorter limit
 
@@ -195,6 +198,57 @@ def accessible_controls(frame):
             for c in central[0] if c.getRoleName() != "image"]
 
 
+def accessible_labels(pid):
+    """The labels in the window's central area as AT-SPI shows them: (name, description)."""
+    central = [child for child in main_frame(pid) if child.getRoleName() == "filler"]
+    return [(c.name, c.description) for c in central[0] if c.getRoleName() == "label"]
+
+
+class DragSource:
+    """dragsource.py offering files, its 100x100 window at AT."""
+
+    AT = (450, 50)
+
+    def __init__(self, processes, files, env, log):
+        self.process = processes.start(
+            [sys.executable, str(DRAG_SOURCE), *map(str, self.AT), *map(str, files)],
+            env=dict(env, NO_AT_BRIDGE="1"), stdout=subprocess.PIPE, stderr=log)
+        self.said = []
+        self.unread = b""
+
+    def wait_for(self, word, timeout=15):
+        """Reads what it says up to a line beginning with the word, and returns that line."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while b"\n" in self.unread:
+                line, self.unread = self.unread.split(b"\n", 1)
+                self.said.append(line.decode())
+                if self.said[-1].split(" ")[0] == word:
+                    return self.said[-1]
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([self.process.stdout], [], [], max(left, 0))
+            chunk = os.read(self.process.stdout.fileno(), 4096) if ready else b""
+            check(chunk, f"the drag source said no {word!r} (it said {self.said})")
+            self.unread += chunk
+
+    def drag_to(self, x, y):
+        """Presses in the source's window and moves in steps to x, y, where it lets go: GTK
+        starts the drag past its threshold, and the target answers each position."""
+        self.wait_for("window")
+        start_x, start_y = self.AT[0] + 50, self.AT[1] + 50
+        run("xdotool", "mousemove", str(start_x), str(start_y))
+        run("xdotool", "mousedown", "1")
+        for step in range(1, 11):
+            run("xdotool", "mousemove", str(start_x + (x - start_x) * step // 10),
+                str(start_y + (y - start_y) * step // 10))
+            time.sleep(0.05)
+        time.sleep(0.2)
+        run("xdotool", "mouseup", "1")
+        self.wait_for("ended")
+        self.process.terminate()
+        return self.said
+
+
 def main_frame(pid):
     frames = [children for role, name, children in accessible_windows(pid)
               if role == "frame" and name == TITLE]
@@ -330,6 +384,45 @@ def test(kovrane, screenshot, scratch, processes):
         name: state for _, name, state in accessible_controls(main_frame(launcher.pid))
     }["Autostart ROM file after loading it"])
     saw("Return closed the box; Alt+U cleared the check box, as AT-SPI reports")
+
+    # Files dragged from another program through XDND, onto points of the window.
+    origin = [int(re.search(rf"^\s*Absolute upper-left {axis}:\s+(\d+)$", geometry,
+                            re.M).group(1)) for axis in "XY"]
+    folder, rom, bios = scratch / "roms", scratch / "game.rom", scratch / "bios.bin"
+    folder.mkdir()
+    rom.write_bytes(b"rom")
+    bios.write_bytes(b"bios")
+    labels = [("No ROM loaded", ""), ("Using default BIOS", "")]
+    check(accessible_labels(launcher.pid) == labels,
+          f"before any choice, AT-SPI shows {accessible_labels(launcher.pid)}")
+    source_log = open(scratch / "dragsource.log", "w")
+    for files, at, chosen in (([folder], (165, 125), None), ([bios], (200, 355), 1),
+                              ([rom], (165, 125), 0)):
+        said = DragSource(processes, files, env, source_log).drag_to(origin[0] + at[0],
+                                                                      origin[1] + at[1])
+        if chosen is None:
+            check("answer copy" not in said and "failed no-target" in said,
+                  f"a folder dragged onto the window: the drag source said {said}")
+        else:
+            check("answer copy" in said and not any(line.startswith("failed") for line in said),
+                  f"{files[0].name} dragged onto the window: the drag source said {said}")
+            labels[chosen] = (files[0].name, str(files[0]))
+        wait_for(f"the labels after dropping {files[0].name}",
+                 lambda: accessible_labels(launcher.pid) == labels, timeout=5)
+        saw(f"{files[0].name} dragged to {at}: the source said {said[1:]}; AT-SPI shows {labels}")
+
+    run("xdotool", "windowfocus", "--sync", str(window))
+    run("xdotool", "key", "alt+s")
+    alert = wait_for("the failed start's box on AT-SPI", lambda: [
+        children for role, name, children in accessible_windows(launcher.pid)
+        if role == "alert" and name == "Error"])
+    texts = [child.name for child in alert[0] if child.getRoleName() == "label"]
+    expected = [f"Error launching {rom}", f"There is no vexlun2 in {os.path.realpath(scratch)}: "
+                "start the launcher from the folder that holds the emulator."]
+    check(texts == expected, f"the failed start's box says {texts}")
+    saw(f"Alt+S with no vexlun2 there: the box says {texts}")
+    run("xdotool", "key", "Return")
+    wait_for("the box to close", lambda: visible_windows(launcher.pid) == [window])
 
     protocols = run("xprop", "-id", str(window), "WM_PROTOCOLS")
     check("WM_DELETE_WINDOW" in protocols, f"the window takes no close request: {protocols}")
