@@ -117,36 +117,34 @@ void Kovrane_v2_0::biosButton_clicked()
         chooseBios(path);
 }
 
-// The file a drag carries, as absolute and clean as the dialogs give it, or a
-// null string when the drag holds anything but one local file that is not a
-// folder, or cannot be taken as a copy: a source that is told "moved" deletes
-// its file.
-static QString draggedFile(const QDropEvent *event)
+// Answers a drag over the window, anywhere on it, and returns the file it
+// carries, as absolute and clean as the dialogs give it. One local file that
+// is not a folder is taken as a copy (a source told "moved" deletes its file);
+// anything else is refused, and the pointer shows it, and a null string returned.
+static QString answerDrag(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()
-        || !(event->possibleActions() & Qt::CopyAction))
+    QFileInfo file;
+    if (urls.size() == 1 && urls.first().isLocalFile()
+        && (event->possibleActions() & Qt::CopyAction))
+        file.setFile(urls.first().toLocalFile());
+    if (!file.exists() || file.isDir()) {
+        event->ignore();
         return QString();
-    const QFileInfo file(urls.first().toLocalFile());
-    if (!file.exists() || file.isDir())
-        return QString();
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     return file.absoluteFilePath();
 }
 
 void Kovrane_v2_0::dragEnterEvent(QDragEnterEvent *event)
 {
-    dragMoveEvent(event);
+    answerDrag(event);
 }
 
-// Anywhere on the window the answer is the same; refused, the pointer says so.
 void Kovrane_v2_0::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (draggedFile(event).isNull()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    answerDrag(event);
 }
 
 // A file dropped on the BIOS button or its label is the BIOS, anywhere else
@@ -154,13 +152,9 @@ void Kovrane_v2_0::dragMoveEvent(QDragMoveEvent *event)
 // autostart does not keep the drag's source waiting for its answer.
 void Kovrane_v2_0::dropEvent(QDropEvent *event)
 {
-    const QString path = draggedFile(event);
-    if (path.isNull()) {
-        event->ignore();
+    const QString path = answerDrag(event);
+    if (path.isNull())
         return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     QWidget *target = childAt(event->position().toPoint());
     const bool bios = target == biosButton || target == biosLabel;
     QMetaObject::invokeMethod(

@@ -244,7 +244,7 @@ class DragSource:
             time.sleep(0.05)
         time.sleep(0.2)
         run("xdotool", "mouseup", "1")
-        self.wait_for("ended")
+        self.wait_for("ended", timeout=5)
         self.process.terminate()
         return self.said
 
@@ -398,6 +398,13 @@ def test(kovrane, screenshot, scratch, processes):
     source_log = open(scratch / "dragsource.log", "w")
     for files, at, chosen in (([folder], (165, 125), None), ([bios], (200, 355), 1),
                               ([rom], (165, 125), 0)):
+        if chosen == 0:
+            # Ticked again, so that the ROM starts as it is dropped.
+            run("xdotool", "windowfocus", "--sync", str(window))
+            run("xdotool", "key", "alt+u")
+            wait_for("the check box to be ticked on AT-SPI", lambda: {
+                name: state for _, name, state in accessible_controls(main_frame(launcher.pid))
+            }["Autostart ROM file after loading it"])
         said = DragSource(processes, files, env, source_log).drag_to(origin[0] + at[0],
                                                                       origin[1] + at[1])
         if chosen is None:
@@ -411,8 +418,7 @@ def test(kovrane, screenshot, scratch, processes):
                  lambda: accessible_labels(launcher.pid) == labels, timeout=5)
         saw(f"{files[0].name} dragged to {at}: the source said {said[1:]}; AT-SPI shows {labels}")
 
-    run("xdotool", "windowfocus", "--sync", str(window))
-    run("xdotool", "key", "alt+s")
+    # The drag source heard its drop was taken (above) while the autostart's box was up.
     alert = wait_for("the failed start's box on AT-SPI", lambda: [
         children for role, name, children in accessible_windows(launcher.pid)
         if role == "alert" and name == "Error"])
@@ -420,7 +426,8 @@ def test(kovrane, screenshot, scratch, processes):
     expected = [f"Error launching {rom}", f"There is no vexlun2 in {os.path.realpath(scratch)}: "
                 "start the launcher from the folder that holds the emulator."]
     check(texts == expected, f"the failed start's box says {texts}")
-    saw(f"Alt+S with no vexlun2 there: the box says {texts}")
+    saw(f"the dropped ROM started at once, with no vexlun2 there: the box says {texts}")
+    check(len(visible_windows(launcher.pid)) == 2, "the failed start's box is not shown")
     run("xdotool", "key", "Return")
     wait_for("the box to close", lambda: visible_windows(launcher.pid) == [window])
 
