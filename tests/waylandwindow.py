@@ -15,7 +15,6 @@ process group of its own and is stopped by its id, whatever happens.
 
 import argparse
 import json
-import os
 import re
 import shutil
 import signal
@@ -99,8 +98,7 @@ class Session:
     def screenshot(self, window, name):
         x = window["rect"]["x"] + window["window_rect"]["x"]
         y = window["rect"]["y"] + window["window_rect"]["y"]
-        shots = self.scratch / "shots"
-        shot = shots / name
+        shot = self.scratch / "shots" / name
         self.tool("grim", "-g", f"{x},{y} 330x500", str(shot))
         return shot
 
@@ -110,6 +108,7 @@ class Launcher:
 
     def __init__(self, session, kovrane, name, **extra_env):
         self.session = session
+        self.name = name
         self.stderr = open(session.scratch / f"{name}.stderr", "w+")
         self.process = session.processes.start(
             AS_NOBODY + [kovrane], cwd=session.scratch / "work", stdout=subprocess.DEVNULL,
@@ -130,21 +129,38 @@ class Launcher:
         return [w for w in self.session.windows(self.process.pid)
                 if title is None or w["name"] == title]
 
+    def screenshot(self, name):
+        """The main window's content, where the compositor has it now."""
+        return self.session.screenshot(self.window(TITLE), name)
+
     def window(self, title):
+        """The one window with that title, once the compositor has it."""
+        def single():
+            found = self.windows(title)
+            return found[0] if len(found) == 1 else None
+
         try:
-            return wait_for(f"the window {title!r}",
-                            lambda: (lambda found: found[0] if len(found) == 1 else None)(
-                                self.windows(title)), timeout=10)
+            return wait_for(f"the window {title!r}", single, timeout=10)
         except Failure as failure:
             raise Failure(f"{failure}; kovrane shows {[w['name'] for w in self.windows()]}")
 
     def close(self, app_id):
-        """Closes the window as the compositor's close does, and returns the exit status."""
+        """Asks the compositor to close the window, as its close box does; the exit status.
+
+        With Debian 12's Qt 6.4.2 the launcher now and then never ends after this close:
+        tearing down its Wayland connection, Qt waits for its event thread, which waits in
+        wl_display_read_events for a reader that never reads. The wait below fails then."""
         self.session.tool("swaymsg", f'[app_id="{app_id}"] kill')
+        return self.wait("the compositor's close")
+
+    def wait(self, after="Alt+X"):
         try:
             return self.process.wait(timeout=15)
         except subprocess.TimeoutExpired:
-            raise Failure("kovrane is still running after the compositor closed its window")
+            tail = "\n".join(self.output().splitlines()[-40:])
+            raise Failure(f"kovrane ({self.name}) is still running 15 s after {after}; "
+                          f"it shows {[w['name'] for w in self.windows()]}; its standard error "
+                          f"ends:\n{tail}")
 
 
 def requests(trace, interface):
@@ -193,9 +209,11 @@ def protocol_run(session, kovrane, app_id, started):
     wait_for("the box to close", lambda: [w["name"] for w in launcher.windows()] == [TITLE])
     saw("Return closed the box")
 
-    status = launcher.close(app_id)
-    check(status == 0, f"kovrane ended with status {status} after the compositor's close")
-    saw("the traced run ended with status 0 on the compositor's close")
+    # Exit by keyboard here; the compositor's close ends the other run.
+    session.keys("-M", "alt", "-k", "x", "-m", "alt")
+    status = launcher.wait()
+    check(status == 0, f"kovrane ended with status {status} after Alt+X")
+    saw("Alt+X: the traced run ended with status 0")
 
 
 def picture_checks(shot, scratch):
@@ -229,12 +247,18 @@ def user_run(session, kovrane, app_id):
         f" (geometry {window['geometry']}), app id {window['app_id']!r}, "
         f"at {window['rect']['x']},{window['rect']['y']} with its border")
 
-    def painted():
-        # The window is mapped before it has painted.
-        shot = session.screenshot(window, "start.png")
-        return shot if colours(shot, (0, 0, 330, 250)) > 1000 else None
+    differences = []
 
-    ticked = wait_for("the picture to be painted", painted)
+    def painted():
+        # The window is mapped before it has painted, and placed after it is mapped.
+        shot = launcher.screenshot("start.png")
+        differences.append(difference_from_picture(shot, session.scratch))
+        return shot if differences[-1] < 0.03 else None
+
+    try:
+        ticked = wait_for("the picture", painted, timeout=10)
+    except Failure:
+        raise Failure(f"the top 330x250 is never the picture: {differences[-1]:.4f} (RMS) away")
     picture_checks(ticked, session.scratch)
 
     # Load ROM and About share Alt+A: its first press gives Load ROM the focus.
@@ -252,16 +276,19 @@ def user_run(session, kovrane, app_id):
     wait_for("the dialog to close", lambda: [w["name"] for w in launcher.windows()] == [TITLE])
 
     # The tick is seen in the indicator: it goes with Alt+U and comes back with the next.
+    # The closed dialog lay over it, so first the window is whole again.
+    wait_for("the window to show the tick again",
+             lambda: indicator(launcher.screenshot("ticked.png")) == indicator(ticked))
+    tick = dark_pixels(ticked, INDICATOR)
     session.keys("-M", "alt", "-k", "u", "-m", "alt")
-    wait_for("the tick to go", lambda: indicator(session.screenshot(window, "unticked.png"))
-             != indicator(ticked))
-    unticked = session.scratch / "shots" / "unticked.png"
-    marks = dark_pixels(ticked, INDICATOR) - dark_pixels(unticked, INDICATOR)
-    check(marks >= 10, f"Alt+U changed the indicator but took only {marks} dark pixels from it")
+    wait_for("the tick to go",
+             lambda: dark_pixels(launcher.screenshot("unticked.png"), INDICATOR) <= tick - 10)
     session.keys("-M", "alt", "-k", "u", "-m", "alt")
-    wait_for("the tick to come back", lambda: indicator(session.screenshot(window, "again.png"))
-             == indicator(ticked))
-    saw(f"Alt+U took the tick ({marks} dark pixels) from the check box, and Alt+U put it back")
+    wait_for("the tick to come back",
+             lambda: indicator(launcher.screenshot("again.png")) == indicator(ticked))
+    saw(f"Alt+U took the tick from the check box ({tick} dark pixels in its indicator, "
+        f"{dark_pixels(session.scratch / 'shots' / 'unticked.png', INDICATOR)} after), "
+        "and Alt+U put it back")
 
     status = launcher.close(app_id)
     check(status == 0, f"kovrane ended with status {status} after the compositor's close")
