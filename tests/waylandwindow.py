@@ -24,6 +24,7 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
 from realwindow import (CONTROLS, TITLE, Failure, Processes, check, colours, dark_pixels,
                         difference_from_picture, image_info, run, saw, stop, wait_for)
 
