@@ -8,9 +8,10 @@ what a user sees and does (a screenshot, keys).
 
 sway refuses to run as root, so the compositor, the launcher and the tools that
 talk to them run as nobody, from copies in a folder of their own. The launcher
-runs twice: once with the protocol traced on its standard error, and once for
-everything else, with nothing on its standard error. Everything runs in a
-process group of its own and is stopped by its id, whatever happens.
+runs twice: once with the protocol traced on its standard error (its window's
+requests, Alt+S's error box, Alt+X), and once as a user sees and works it, ended
+by the compositor's close with nothing on its standard error. Everything runs in
+a process group of its own and is stopped by its id, whatever happens.
 """
 
 import argparse
@@ -259,6 +260,8 @@ def user_run(session, kovrane, app_id):
     try:
         ticked = wait_for("the picture", painted, timeout=10)
     except Failure:
+        if not differences:
+            raise
         raise Failure(f"the top 330x250 is never the picture: {differences[-1]:.4f} (RMS) away")
     picture_checks(ticked, session.scratch)
 
