@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Regenerates the launcher's artwork: header.xpm (the picture across the top
-of the window) and kovrane.ico (the Windows program icon).
+of the window), kovrane.ico (the Windows program icon) and icons/kovrane-N.png
+(the same icon for the desktop's menus, N pixels square).
 
 Standard library only, so anyone can rebuild the images without an imaging
 toolkit.  Output is deterministic: no randomness, and colours are sorted
@@ -12,6 +13,7 @@ before symbols are assigned, so an unchanged script gives unchanged bytes.
 import math
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -440,10 +442,48 @@ def write_ico(path):
     return len(data)
 
 
+# The menu sizes of the desktop's icon theme: (size, art, scale). Each is the
+# 16 or 32 pixel art at a whole multiple, so the pixels stay square; 22 and 24
+# hold the 16 pixel art in the middle, as icon themes do at those sizes.
+PNG_SIZES = [(16, ICON16, 1), (22, ICON16, 1), (24, ICON16, 1), (32, ICON32, 1),
+             (48, ICON16, 3), (64, ICON32, 2), (128, ICON32, 4), (256, ICON32, 8)]
+
+
+def png_chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data
+            + struct.pack(">I", zlib.crc32(kind + data)))
+
+
+def write_png(path, size, art, factor):
+    rows = art.strip().splitlines()
+    margin = (size - len(rows) * factor) // 2
+    transparent = bytes(4)
+    colour = {ch: bytes(int(VGA[int(ch, 16)][i:i + 2], 16) for i in (0, 2, 4)) + b"\xff"
+              for ch in "0123456789abcdef"}
+    colour["."] = transparent
+    blank = b"\0" + transparent * size              # filter byte, then RGBA pixels
+    lines = [blank] * margin
+    for r in rows:
+        line = b"\0" + transparent * margin + b"".join(colour[ch] * factor for ch in r) \
+            + transparent * margin
+        lines += [line] * factor
+    lines += [blank] * margin
+    data = (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + png_chunk(b"IDAT", zlib.compress(b"".join(lines), 9))
+            + png_chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def main():
     n = write_xpm(quantise(render_header()), os.path.join(HERE, "header.xpm"))
     size = write_ico(os.path.join(HERE, "kovrane.ico"))
-    print(f"header.xpm: {W}x{H}, {n} colours; kovrane.ico: {size} bytes")
+    os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
+    for px, art, factor in PNG_SIZES:
+        write_png(os.path.join(HERE, "icons", f"kovrane-{px}.png"), px, art, factor)
+    print(f"header.xpm: {W}x{H}, {n} colours; kovrane.ico: {size} bytes; "
+          f"icons/kovrane-N.png for N = {', '.join(str(px) for px, _, _ in PNG_SIZES)}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What `cmake --install` and the packages hold: the launcher alone, at bin/
-# under the prefix, and for the .deb the libraries it needs to run.
+# What `cmake --install` and the packages hold: the launcher at bin/ under the
+# prefix, and its menu entry, icons and description under share/, valid and
+# naming one another; for the .deb also the libraries it needs to run.
 #     install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -18,19 +19,42 @@ same() {
     echo "ok: $1: $(echo $3)"
 }
 
+files="bin/kovrane
+share/applications/kovrane.desktop
+$(for size in 16 22 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x$size/apps/kovrane.png"; done)
+share/metainfo/org.example.kovrane.metainfo.xml"
+files=$(sort <<<"$files")
+
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-same "installed files" "bin/kovrane" "$(cd "$scratch/prefix" && find . -type f -printf '%P\n' | sort)"
+same "installed files" "$files" "$(cd "$scratch/prefix" && find . -type f -printf '%P\n' | sort)"
 [ -x "$scratch/prefix/bin/kovrane" ] || fail "bin/kovrane is not executable"
+
+share=$scratch/prefix/share
+entry=$share/applications/kovrane.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate refuses $entry"
+appstreamcli validate --no-net "$share/metainfo/org.example.kovrane.metainfo.xml" >"$scratch/appstream" ||
+    fail "appstreamcli refuses the metainfo: $(cat "$scratch/appstream")"
+echo "ok: desktop-file-validate and appstreamcli validate --no-net accept the entry and the metainfo"
+# key NAME: the value of a key in the entry's [Desktop Entry] group
+key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$entry"; }
+[ -x "$scratch/prefix/bin/$(key Exec)" ] || fail "the entry runs [$(key Exec)], which is not installed"
+icons=$(cd "$share/icons" && find . -name "$(key Icon).png" | wc -l)
+same "icons by the entry's name" 8 "$icons"
+same "the metainfo's launchable" "kovrane.desktop" \
+    "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$share/metainfo/"*.xml)"
 
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/packages" >/dev/null
 deb=$(echo "$scratch"/packages/*.deb)
 tgz=$(echo "$scratch"/packages/*.tar.gz)
 [ -f "$deb" ] && [ -f "$tgz" ] || fail "cpack made: $(ls "$scratch/packages")"
-same ".deb files" "./usr/bin/kovrane" "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$')"
+same ".deb files" "$(sed 's:^:./usr/:' <<<"$files")" \
+    "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)"
 same ".deb package" "kovrane" "$(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 qt6-qpa-plugins; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail ".deb does not depend on $package: $depends"
 done
 echo "ok: .deb depends on $depends"
-same ".tar.gz files" "$(basename "$tgz" .tar.gz)/bin/kovrane" "$(tar -tzf "$tgz" | grep -v '/$')"
+same ".deb recommends" "qt6-wayland" "$(dpkg-deb -f "$deb" Recommends)"
+same ".tar.gz files" "$(sed "s:^:$(basename "$tgz" .tar.gz)/:" <<<"$files")" \
+    "$(tar -tzf "$tgz" | grep -v '/$' | sort)"
