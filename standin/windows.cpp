@@ -1,0 +1,58 @@
+// The stand-in's entry point on Windows. It takes its arguments from the wide
+// (UTF-16) command line: the narrow one of the C runtime loses every letter
+// outside the ANSI code page. It reports in UTF-8.
+#include "report.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <windows.h>
+
+static std::string utf8(const wchar_t *text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string result(size > 0 ? size - 1 : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+static std::wstring utf16(const std::string &text)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring result(size > 0 ? size - 1 : 0, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(), size);
+    return result;
+}
+
+FileStatus fileStatus(const std::string &path)
+{
+    FileStatus status;
+    struct _stat64 info;
+    if (_wstat64(utf16(path).c_str(), &info) != 0)
+        status.problem = std::string("cannot be read: ") + std::strerror(errno);
+    else if (!(info.st_mode & _S_IFREG))
+        status.problem = "not a regular file";
+    else
+        status.size = info.st_size;
+    return status;
+}
+
+int wmain(int argc, wchar_t *argv[])
+{
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(utf8(argv[i]));
+    const int status = report(arguments);
+
+    // Started from the launcher, the stand-in has a console window of its own,
+    // which would close before anyone could read it.
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) == 1) {
+        std::printf("Press Enter to close this window.\n");
+        std::fflush(stdout);
+        std::getchar();
+    }
+    return status;
+}
