@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -21,5 +22,6 @@ FileStatus fileStatus(const std::string &path)
 
 int main(int argc, char *argv[])
 {
-    return report(std::vector<std::string>(argv + 1, argv + argc));
+    std::fputs(report(std::vector<std::string>(argv + 1, argv + argc)).c_str(), stdout);
+    return 0;
 }

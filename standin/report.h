@@ -13,5 +13,5 @@ struct FileStatus
 };
 FileStatus fileStatus(const std::string &path);
 
-// Prints the arguments (UTF-8, without the program's own name) and what each file is.
-int report(const std::vector<std::string> &arguments);
+// The report on the arguments (UTF-8, without the program's own name) and what each file is.
+std::string report(const std::vector<std::string> &arguments);

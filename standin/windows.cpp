@@ -1,6 +1,7 @@
 // The stand-in's entry point on Windows. It takes its arguments from the wide
 // (UTF-16) command line: the narrow one of the C runtime loses every letter
-// outside the ANSI code page. It reports in UTF-8.
+// outside the ANSI code page. It reports in UTF-8 on its output, and in a
+// message box when that output is a console nobody can see.
 #include "report.h"
 
 #include <cerrno>
@@ -44,15 +45,15 @@ int wmain(int argc, wchar_t *argv[])
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(utf8(argv[i]));
-    const int status = report(arguments);
+    const std::string text = report(arguments);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
 
-    // Started from the launcher, the stand-in has a console window of its own,
-    // which would close before anyone could read it.
-    DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) == 1) {
-        std::printf("Press Enter to close this window.\n");
-        std::fflush(stdout);
-        std::getchar();
-    }
-    return status;
+    // A program without a console of its own (the launcher) starts the
+    // stand-in on a hidden one, where its report would go unseen.
+    const HWND console = GetConsoleWindow();
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR
+        && (!console || !IsWindowVisible(console)))
+        MessageBoxW(nullptr, utf16(text).c_str(), L"vexlun2 stand-in", MB_OK | MB_ICONINFORMATION);
+    return 0;
 }
