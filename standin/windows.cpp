@@ -49,11 +49,15 @@ int wmain(int argc, wchar_t *argv[])
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
 
-    // A program without a console of its own (the launcher) starts the
-    // stand-in on a hidden one, where its report would go unseen.
+    // A windowed program such as the launcher starts the stand-in on a hidden
+    // console, handing on its own output, which is none: the report would go
+    // unseen.
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const DWORD type
+        = output && output != INVALID_HANDLE_VALUE ? GetFileType(output) : FILE_TYPE_UNKNOWN;
     const HWND console = GetConsoleWindow();
-    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR
-        && (!console || !IsWindowVisible(console)))
+    if (type == FILE_TYPE_UNKNOWN
+        || (type == FILE_TYPE_CHAR && !(console && IsWindowVisible(console))))
         MessageBoxW(nullptr, utf16(text).c_str(), L"vexlun2 stand-in", MB_OK | MB_ICONINFORMATION);
     return 0;
 }

@@ -5,11 +5,13 @@ its boxes (their text as Qt copies it with Ctrl+C), and launches through Wine's
 own file dialog, which a fake emulator in the working folder records.
 
     wine.py prefix PREFIX
-    wine.py CASE --build BUILD --prefix PREFIX --recorder EXE [--screenshot FILE]
+    wine.py CASE --build BUILD --prefix PREFIX [--recorder EXE] [--screenshot FILE]
 
 "prefix" makes the Wine prefix that every case starts from a copy of. CASE is
 one of window, no-rom, launch, bios, missing-emulator, standin. BUILD holds
-kovrane.exe and the stand-in vexlun2.exe. Everything the script starts runs in
+kovrane.exe and the stand-in vexlun2.exe; the recorder is put in the working
+folder as vexlun2.exe. --screenshot keeps the picture of the window (case
+"window") once every check has passed. Everything the script starts runs in
 a process group of its own and is stopped by its id, whatever happens, and its
 wineserver is stopped through its prefix.
 """
@@ -198,14 +200,13 @@ def test(case, arguments, scratch, processes):
     run("cp", "-a", str(arguments.prefix), str(prefix))
     folder = scratch / "work folder"
     folder.mkdir()
-    if case != "missing-emulator":
+    if arguments.recorder and case != "missing-emulator":
         shutil.copy(arguments.recorder, folder / "vexlun2.exe")
-
-    if case == "standin":
-        return standin(build / "vexlun2.exe", folder, wine_environment(prefix))
 
     env = wine_environment(prefix, start_display(processes, scratch))
     try:
+        if case == "standin":
+            return standin(build / "vexlun2.exe", folder, env, processes)
         launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch)
         {"window": window, "no-rom": no_rom, "launch": launch, "bios": bios,
          "missing-emulator": missing_emulator}[case](launcher, folder, build, prefix, arguments)
@@ -318,8 +319,9 @@ def missing_emulator(launcher, folder, *_):
     check(launcher.exit() == 0, "kovrane.exe did not end with status 0")
 
 
-def standin(exe, folder, env):
-    """The stand-in, started by Wine as Windows would: its wide arguments, reported in UTF-8."""
+def standin(exe, folder, env, processes):
+    """The stand-in, started by Wine as Windows would: its wide arguments, reported in UTF-8
+    on its output, and in a box when that output goes nowhere anyone sees."""
     rom = folder / "gämé жук.rom"
     rom.write_bytes(b"\0" * 4096)
     missing = "Z:/no such/βios.bin"
@@ -341,7 +343,20 @@ def standin(exe, folder, env):
         check(lines[1:1 + len(expected)] == expected,
               f"for {argv} the stand-in printed {lines[1:]}, not {expected}")
         saw(f"stand-in, {len(argv)} argument(s): {lines[1:1 + len(expected)]}")
-    subprocess.run(["wineserver", "-k"], env=env, timeout=30)
+
+    # Output to a device, with no console window: as from a windowed program.
+    unseen = processes.start(["wine", str(exe), dialog_path(rom)], cwd=folder, env=env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    box = wait_for("the stand-in's box", lambda: windows_titled("vexlun2 stand-in"), timeout=30)
+    check(len(box) == 1, f"the stand-in opened {len(box)} boxes")
+    run("xdotool", "windowfocus", "--sync", str(box[0]))
+    run("xdotool", "key", "Return")
+    try:
+        status = unseen.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the stand-in did not end when its box was closed")
+    check(status == 0, f"the stand-in ended with status {status}")
+    saw("stand-in with unseen output: its report in a box, status 0 once it is closed")
 
 
 def stop(reason):
