@@ -13,10 +13,13 @@ debian_version=6.4.2+dfsg-10
 qt_version=${debian_version%%+*}
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 
-# Only what the launcher uses: Core, Gui, Widgets and the Windows platform
-# plugin. Debian's source leaves out the Wintab headers, so no tablet events;
-# the Windows platform plugin needs OpenGL (loaded at run time), and its
-# DirectWrite font database needs Direct2D, so both stay.
+# Only what the launcher uses: Core, Gui, Widgets, the Windows platform plugin
+# and the styles, everything else off. Debian's source leaves out the Wintab
+# headers, so no tablet events; the Windows platform plugin needs OpenGL
+# (loaded at run time), and its DirectWrite font database needs Direct2D, so
+# both stay. What is left is built whole: the OpenGL modules and the other
+# platform plugins that come with it add a tenth to the time, but building
+# only some targets leaves `cmake --install` short of files it insists on.
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF

@@ -216,16 +216,11 @@ void tst_WinResource::initTestCase()
     resources.insert(QStringLiteral("exe"), readPeResources(exe.readAll(), &machine, &subsystem));
 }
 
-static void fromBoth()
+void tst_WinResource::contents_data()
 {
     QTest::addColumn<QString>("from");
     QTest::newRow("compiled script") << QStringLiteral("res");
     QTest::newRow("kovrane.exe") << QStringLiteral("exe");
-}
-
-void tst_WinResource::contents_data()
-{
-    fromBoth();
 }
 
 // One icon group, IDI_ICON1, and its images: nothing else.
