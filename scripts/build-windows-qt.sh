@@ -52,18 +52,23 @@ if [ ! -f "$sources/.complete" ]; then
     apt=$(mktemp -d "$cache/apt.XXXXXX")
     trap 'rm -rf "$apt"' EXIT
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$sources"
-    # apt's download user must be able to reach it.
-    chmod 755 "$apt" "$apt/lists" "$apt/lists/partial"
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        read -r uri suite < <(awk '/^URIs:/ { u = $2 } /^Suites:/ { print u, $2; exit }' \
-            /etc/apt/sources.list.d/debian.sources)
-    else
-        read -r uri suite < <(awk '$1 == "deb" && $2 !~ /^\[/ { print $2, $3; exit }' \
-            /etc/apt/sources.list)
+    # The first archive and suite named: in deb822 form (debian.sources), or
+    # as a one-line entry, options in brackets and all.
+    read -r uri suite < <(
+        awk '/^URIs:/ { u = $2 } /^Suites:/ && u { print u, $2; exit }' \
+            /etc/apt/sources.list.d/*.sources 2>/dev/null
+        awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+            print $i, $(i + 1); exit }' /etc/apt/sources.list 2>/dev/null
+    ) || true
+    if [ -z "${suite:-}" ]; then
+        echo "build-windows-qt: no Debian archive named in /etc/apt" >&2
+        exit 1
     fi
     echo "deb-src $uri $suite main" >"$apt/sources.list"
     aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
-        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+        # apt's own download user cannot reach a private cache folder.
+        -o APT::Sandbox::User=root)
     echo "Fetching $package $debian_version from $uri $suite" >&2
     apt-get "${aptopts[@]}" -qq update >&2
     (cd "$sources" && apt-get "${aptopts[@]}" -qq source --download-only \
@@ -77,7 +82,8 @@ work=$(mktemp -d "$cache/build-$qt_version-$hash.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "Building Qt $qt_version for Windows in $work (once per machine)" >&2
 # With Debian's patches applied, as the Linux Qt is built.
-dpkg-source --no-check -x "$sources/${package}_$debian_version.dsc" "$work/src" >/dev/null
+dpkg-source --no-check -x "$sources/${package}_$debian_version.dsc" "$work/src" \
+    >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; exit 1; }
 rm -rf "$prefix"
 cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
