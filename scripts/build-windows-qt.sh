@@ -56,9 +56,9 @@ if [ ! -f "$sources/.complete" ]; then
     # as a one-line entry, options in brackets and all.
     read -r uri suite < <(
         awk '/^URIs:/ { u = $2 } /^Suites:/ && u { print u, $2; exit }' \
-            /etc/apt/sources.list.d/*.sources 2>/dev/null
+            /etc/apt/sources.list.d/*.sources 2>/dev/null || true
         awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-            print $i, $(i + 1); exit }' /etc/apt/sources.list 2>/dev/null
+            print $i, $(i + 1); exit }' /etc/apt/sources.list 2>/dev/null || true
     ) || true
     if [ -z "${suite:-}" ]; then
         echo "build-windows-qt: no Debian archive named in /etc/apt" >&2
