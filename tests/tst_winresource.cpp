@@ -1,9 +1,11 @@
-// The Windows build's icon: the resource script compiles with MinGW's windres,
-// and the program icon it embeds holds a 32x32 and a 16x16 image of 16
-// colours, the same images as images/kovrane.ico.
+// The Windows build's icon and executable: the resource script compiles with
+// MinGW's windres, and the program icon it embeds holds a 32x32 and a 16x16
+// image of 16 colours, the same images as images/kovrane.ico; kovrane.exe is a
+// 64-bit Windows GUI program that carries that icon group.
 #include <algorithm>
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +88,64 @@ static QList<Resource> readRes(const QByteArray &res)
     return resources;
 }
 
+// A PE file's resource tree (type, name, language) and the data it points to.
+static QList<Resource> readPeResources(const QByteArray &pe, int *machine, int *subsystem)
+{
+    QList<Resource> resources;
+    const qint64 header = dword(pe, 0x3c);
+    if (word(pe, 0) != 0x5a4d || pe.mid(header, 4) != QByteArray("PE\0\0", 4))
+        return resources;
+    *machine = word(pe, header + 4);
+    const qsizetype optional = header + 24;
+    *subsystem = word(pe, optional + 68);
+    if (word(pe, optional) != 0x20b) // PE32+, whose data directories start at 112
+        return resources;
+    const qint64 rsrcRva = dword(pe, optional + 112 + 8 * 2);
+
+    const auto offset = [&](qint64 rva) -> qint64 {
+        const qsizetype sections = optional + word(pe, header + 20);
+        for (int i = 0; i < word(pe, header + 6); ++i) {
+            const qsizetype section = sections + 40 * i;
+            const qint64 start = dword(pe, section + 12), size = dword(pe, section + 16);
+            if (rva >= start && rva < start + size)
+                return dword(pe, section + 20) + rva - start;
+        }
+        return -1;
+    };
+    const qint64 rsrc = offset(rsrcRva);
+    if (rsrc < 0)
+        return resources;
+
+    // Each directory's entries: (id or name, offset of what it points to).
+    const auto entries = [&](qint64 directory) {
+        QList<std::pair<QString, qint64>> found;
+        const int count = word(pe, rsrc + directory + 12) + word(pe, rsrc + directory + 14);
+        for (int i = 0; i < count; ++i) {
+            const qsizetype entry = rsrc + directory + 16 + 8 * i;
+            const qint64 name = dword(pe, entry), target = dword(pe, entry + 4);
+            QString id = QString::number(name);
+            if (name & 0x80000000) {
+                const qsizetype string = rsrc + (name & 0x7fffffff);
+                id.clear();
+                for (int c = 0; c < word(pe, string); ++c)
+                    id += QChar(word(pe, string + 2 + 2 * c));
+            }
+            found.append({id, target});
+        }
+        return found;
+    };
+    for (const auto &[type, names] : entries(0)) {
+        for (const auto &[name, languages] : entries(names & 0x7fffffff)) {
+            for (const auto &language : entries(languages & 0x7fffffff)) {
+                const qsizetype data = rsrc + language.second;
+                resources << Resource {
+                    type, name, pe.mid(offset(dword(pe, data)), dword(pe, data + 4))};
+            }
+        }
+    }
+    return resources;
+}
+
 static const char rtIcon[] = "3", rtGroupIcon[] = "14";
 
 class tst_WinResource final : public QObject
@@ -95,18 +155,21 @@ class tst_WinResource final : public QObject
 private slots:
     void initTestCase();
 
+    void contents_data();
     void contents();
     void image_data();
     void image();
     void linkerInput();
+    void executable();
 
 private:
     QByteArray compile(const QString &format);
-    QByteArray resourceData(const char *type, const QString &name) const;
 
     QTemporaryDir scratch;
     QList<IconImage> icoImages;
-    QList<Resource> resources;
+    QHash<QString, QList<Resource>> resources; // compiled ("res"), and in kovrane.exe ("exe")
+    int machine = 0;
+    int subsystem = 0;
 };
 
 // Compiles the resource script as the Windows build does, into a scratch
@@ -129,7 +192,8 @@ QByteArray tst_WinResource::compile(const QString &format)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray tst_WinResource::resourceData(const char *type, const QString &name) const
+static QByteArray resourceData(
+    const QList<Resource> &resources, const char *type, const QString &name)
 {
     for (const Resource &resource : resources) {
         if (resource.type == QLatin1String(type) && resource.name == name)
@@ -146,30 +210,47 @@ void tst_WinResource::initTestCase()
     icoImages = readIco(ico.readAll());
     const QByteArray res = compile(QStringLiteral("res"));
     QVERIFY(!res.isEmpty());
-    resources = readRes(res);
+    resources.insert(QStringLiteral("res"), readRes(res));
+    QFile exe(QStringLiteral(KOVRANE_EXE));
+    QVERIFY2(exe.open(QIODevice::ReadOnly), qPrintable(exe.fileName()));
+    resources.insert(QStringLiteral("exe"), readPeResources(exe.readAll(), &machine, &subsystem));
+}
+
+void tst_WinResource::contents_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::newRow("compiled script") << QStringLiteral("res");
+    QTest::newRow("kovrane.exe") << QStringLiteral("exe");
 }
 
 // One icon group, IDI_ICON1, and its images: nothing else.
 void tst_WinResource::contents()
 {
+    QFETCH(QString, from);
+
     QCOMPARE(icoImages.size(), 2);
     QStringList types;
-    for (const Resource &resource : std::as_const(resources))
+    for (const Resource &resource : resources.value(from))
         types << resource.type;
     types.sort();
     QCOMPARE(types, QStringList({rtGroupIcon, rtIcon, rtIcon}));
-    QCOMPARE(word(resourceData(rtGroupIcon, QStringLiteral("IDI_ICON1")), 4), 2);
+    QCOMPARE(
+        word(resourceData(resources.value(from), rtGroupIcon, QStringLiteral("IDI_ICON1")), 4), 2);
 }
 
 void tst_WinResource::image_data()
 {
+    QTest::addColumn<QString>("from");
     QTest::addColumn<int>("size");
-    QTest::newRow("32x32") << 32;
-    QTest::newRow("16x16") << 16;
+    for (const char *from : {"res", "exe"}) {
+        for (int size : {32, 16})
+            QTest::addRow("%s %dx%d", from, size, size) << QString::fromLatin1(from) << size;
+    }
 }
 
 void tst_WinResource::image()
 {
+    QFETCH(QString, from);
     QFETCH(int, size);
 
     // In the .ico file: the directory entry and the bitmap header it points to.
@@ -190,7 +271,8 @@ void tst_WinResource::image()
     QCOMPARE(bitmap.size(), 40 + 4 * paletteSize + size * (rowBytes + maskRowBytes));
 
     // In the compiled resource: the group's entry and the image it names, byte for byte.
-    const QByteArray group = resourceData(rtGroupIcon, QStringLiteral("IDI_ICON1"));
+    const QList<Resource> &compiled = resources[from];
+    const QByteArray group = resourceData(compiled, rtGroupIcon, QStringLiteral("IDI_ICON1"));
     int entry = -1;
     for (int i = 0; i < word(group, 4); ++i) {
         if (byte(group, 6 + 14 * i) == size)
@@ -201,14 +283,14 @@ void tst_WinResource::image()
     QCOMPARE(byte(group, entry + 2), 16);
     QCOMPARE(word(group, entry + 6), 4);
     QCOMPARE(dword(group, entry + 8), bitmap.size());
-    QCOMPARE(resourceData(rtIcon, QString::number(word(group, entry + 12))), bitmap);
+    QCOMPARE(resourceData(compiled, rtIcon, QString::number(word(group, entry + 12))), bitmap);
 }
 
-// What the linker gets: a 32-bit x86 COFF object whose resource section holds the images.
+// What the linker gets: an x86-64 COFF object whose resource section holds the images.
 void tst_WinResource::linkerInput()
 {
     const QByteArray object = compile(QStringLiteral("coff"));
-    QCOMPARE(word(object, 0), 0x14c); // IMAGE_FILE_MACHINE_I386
+    QCOMPARE(word(object, 0), 0x8664); // IMAGE_FILE_MACHINE_AMD64
     QByteArray rsrc;
     for (int i = 0; i < word(object, 2); ++i) {
         const qsizetype header = 20 + word(object, 16) + 40 * i;
@@ -218,6 +300,13 @@ void tst_WinResource::linkerInput()
     QVERIFY(!rsrc.isEmpty());
     for (const IconImage &image : std::as_const(icoImages))
         QVERIFY(rsrc.contains(image.data));
+}
+
+// The program itself: 64-bit, and a windowed program, which opens no console.
+void tst_WinResource::executable()
+{
+    QCOMPARE(machine, 0x8664); // IMAGE_FILE_MACHINE_AMD64
+    QCOMPARE(subsystem, 2); // IMAGE_SUBSYSTEM_WINDOWS_GUI
 }
 
 QTEST_GUILESS_MAIN(tst_WinResource)

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds the static Qt for Windows that kovrane.exe links, from Debian's own
+# source of the Qt the Linux build uses, with Debian's MinGW-w64, once per
+# machine. It goes into a cache folder named by the Qt version and a hash of
+# how it is built; a complete one is used as it is. Prints that folder.
+#
+#   KOVRANE_CACHE   where the cache lives (default ~/.cache/kovrane)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+package=qt6-base
+debian_version=6.4.2+dfsg-10
+qt_version=${debian_version%%+*}
+toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+
+# Only what the launcher uses: Core, Gui, Widgets, the Windows platform plugin
+# and the styles, everything else off. Debian's source leaves out the Wintab
+# headers, so no tablet events; the Windows platform plugin needs OpenGL
+# (loaded at run time), and its DirectWrite font database needs Direct2D, so
+# both stay. What is left is built whole: the OpenGL modules and the other
+# platform plugins that come with it add a tenth to the time, but building
+# only some targets leaves `cmake --install` short of files it insists on.
+options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF
+    -DFEATURE_gif=OFF -DFEATURE_jpeg=OFF -DFEATURE_freetype=OFF
+)
+
+scripts/deps.sh cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x86-64-posix \
+    qt6-base-dev qt6-base-dev-tools >&2
+
+hash=$( (echo "$debian_version" "${options[@]}"
+    cat "$toolchain"
+    x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c 1-12)
+cache=${KOVRANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kovrane}
+prefix=$cache/qt-$qt_version-mingw64-static-$hash
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+# Debian's source package, fetched through an apt set-up of our own (the
+# machine's archive and suite, with a deb-src line), so that the machine's
+# own apt lists and cache are left as they are. It is kept for rebuilds.
+sources=$cache/source/$package-$debian_version
+if [ ! -f "$sources/.complete" ]; then
+    rm -rf "$sources"
+    mkdir -p "$cache"
+    apt=$(mktemp -d "$cache/apt.XXXXXX")
+    trap 'rm -rf "$apt"' EXIT
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$sources"
+    # The first archive and suite named: in deb822 form (debian.sources), or
+    # as a one-line entry, options in brackets and all.
+    read -r uri suite < <(
+        awk '/^URIs:/ { u = $2 } /^Suites:/ && u { print u, $2; exit }' \
+            /etc/apt/sources.list.d/*.sources 2>/dev/null || true
+        awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+            print $i, $(i + 1); exit }' /etc/apt/sources.list 2>/dev/null || true
+    ) || true
+    if [ -z "${suite:-}" ]; then
+        echo "build-windows-qt: no Debian archive named in /etc/apt" >&2
+        exit 1
+    fi
+    echo "deb-src $uri $suite main" >"$apt/sources.list"
+    aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+        # apt's own download user cannot reach a private cache folder.
+        -o APT::Sandbox::User=root)
+    echo "Fetching $package $debian_version from $uri $suite" >&2
+    apt-get "${aptopts[@]}" -qq update >&2
+    (cd "$sources" && apt-get "${aptopts[@]}" -qq source --download-only \
+        "$package=$debian_version" >&2)
+    touch "$sources/.complete"
+    rm -rf "$apt"
+    trap - EXIT
+fi
+
+work=$(mktemp -d "$cache/build-$qt_version-$hash.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+echo "Building Qt $qt_version for Windows in $work (once per machine)" >&2
+# With Debian's patches applied, as the Linux Qt is built.
+dpkg-source --no-check -x "$sources/${package}_$debian_version.dsc" "$work/src" \
+    >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; exit 1; }
+rm -rf "$prefix"
+cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log" ||
+    { tail -n 40 "$work/configure.log" >&2; exit 1; }
+cmake --build "$work/build" --parallel "$(nproc)" >&2
+cmake --install "$work/build" >/dev/null
+touch "$prefix/.complete"
+echo "$prefix"

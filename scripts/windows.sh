@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the Windows launcher, build-windows/kovrane.exe (64-bit, static, no
+# DLLs beside it), and the stand-in build-windows/vexlun2.exe, cross-compiled
+# with MinGW-w64 against a static Qt built once per machine
+# (scripts/build-windows-qt.sh). Then packs what a Windows user downloads:
+#   build-windows/kovrane-2.0-windows-x64.zip          kovrane.exe and how to use it
+#   build-windows/kovrane-2.0-windows-x64-standin.zip  the stand-in and sample files
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip
+qt=$(scripts/build-windows-qt.sh)
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+cmake --build build-windows --parallel "$(nproc)"
+
+out=$PWD/build-windows
+pack=$(mktemp -d)
+trap 'rm -rf "$pack"' EXIT
+mkdir "$pack/kovrane" "$pack/standin"
+cp "$out/kovrane.exe" "$pack/kovrane/"
+sed 's/$/\r/' docs/windows-readme.txt >"$pack/kovrane/README.txt"
+cp "$out/vexlun2.exe" standin/samples/sample.rom standin/samples/sample.bin "$pack/standin/"
+rm -f "$out"/kovrane-2.0-windows-x64*.zip
+(cd "$pack/kovrane" && zip -q -X "$out/kovrane-2.0-windows-x64.zip" kovrane.exe README.txt)
+(cd "$pack/standin" && zip -q -X "$out/kovrane-2.0-windows-x64-standin.zip" \
+    vexlun2.exe sample.rom sample.bin)
+echo "Built $out/kovrane.exe; packed $out/kovrane-2.0-windows-x64.zip and" \
+    "$out/kovrane-2.0-windows-x64-standin.zip"

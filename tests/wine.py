@@ -1,0 +1,405 @@
+#!/usr/bin/python3
+"""Runs the Windows launcher, kovrane.exe, under Wine on an X display of its
+own (Xvfb) and checks it from outside, as a Windows user works it: its window,
+its boxes (their text as Qt copies it with Ctrl+C), and launches through Wine's
+own file dialog, which a fake emulator in the working folder records.
+
+    wine.py prefix PREFIX
+    wine.py CASE --build BUILD --prefix PREFIX [--recorder EXE] [--screenshot FILE]
+
+"prefix" makes the Wine prefix that every case starts from a copy of. CASE is
+one of window, no-rom, launch, bios, missing-emulator, standin. BUILD holds
+kovrane.exe and the stand-in vexlun2.exe; the recorder is put in the working
+folder as vexlun2.exe. --screenshot keeps the picture of the window (case
+"window") once every check has passed. Everything the script starts runs in
+a process group of its own and is stopped by its id, whatever happens, and its
+wineserver is stopped through its prefix.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from realwindow import (CONTROLS, TITLE, Failure, Processes, check, colours,
+                        difference_from_picture, run, saw, start_reporting, wait_for)
+
+TIME_LIMIT = 150  # seconds for the whole run; each wait has its own, shorter limit
+# What Qt puts on the clipboard for Ctrl+C on a message box: title, text and buttons between rules.
+BOX_RULE = re.compile(r"^-{27}\r?$", re.M)
+
+
+def wine_environment(prefix, display=None):
+    unset = ("DISPLAY", "WAYLAND_DISPLAY", "WINEPREFIX", "WINEDEBUG", "WINEARCH")
+    env = {key: value for key, value in os.environ.items() if key not in unset}
+    env.update(WINEPREFIX=str(prefix), WINEDEBUG="-all",
+               # No .NET or HTML engine to install into a new prefix.
+               WINEDLLOVERRIDES="mscoree,mshtml=",
+               # Wine names Unix files in the locale's encoding: UTF-8, for letters outside ASCII.
+               LC_ALL="C.UTF-8")
+    if display:
+        env["DISPLAY"] = display
+    return env
+
+
+def start_display(processes, scratch):
+    """Starts Xvfb, for Wine and for the X tools this script runs."""
+    os.environ["DISPLAY"] = ":" + start_reporting(
+        processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
+                    "-screen", "0", "1024x768x24"], scratch / "xvfb.log")
+    return os.environ["DISPLAY"]
+
+
+def windows_titled(title):
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                            capture_output=True, text=True, timeout=30)
+    return [int(w) for w in result.stdout.split()]
+
+
+def window_size(window):
+    geometry = run("xwininfo", "-id", str(window))
+    return tuple(int(re.search(rf"^\s*{what}: (\d+)$", geometry, re.M).group(1))
+                 for what in ("Width", "Height"))
+
+
+def click(window, x, y):
+    run("xdotool", "mousemove", "--sync", "--window", str(window), str(x), str(y), "click", "1")
+
+
+def press(window, control):
+    x, y, w, h = CONTROLS[control]
+    click(window, x + w // 2, y + h // 2)
+
+
+class Launcher:
+    """kovrane.exe under Wine in a working folder, with its window."""
+
+    def __init__(self, processes, exe, folder, env, scratch):
+        self.processes = processes
+        self.output = open(scratch / "kovrane.output", "w+")
+        self.process = processes.start(["wine", str(exe)], cwd=folder, env=env,
+                                       stdout=self.output, stderr=subprocess.STDOUT)
+        self.window = wait_for("the launcher's window", self.single_window, timeout=60)
+
+    def single_window(self):
+        if self.process.poll() is not None:
+            raise Failure(f"kovrane.exe ended with status {self.process.returncode}: {self.printed()}")
+        windows = windows_titled(TITLE)
+        return windows[0] if len(windows) == 1 else None
+
+    def printed(self):
+        self.output.seek(0)
+        return self.output.read().strip()
+
+    def focus(self, window=None):
+        # No window manager gives the focus, so the test does, as a click would.
+        run("xdotool", "windowfocus", "--sync", str(window or self.window))
+
+    def box(self):
+        """The modal box over the window: (title, text), as Ctrl+C copies it."""
+        box = wait_for("a box", lambda: [w for w in windows_titled("Error")])
+        check(len(box) == 1, f"{len(box)} boxes are open")
+        previous = clipboard()
+        self.focus(box[0])
+        run("xdotool", "key", "ctrl+c")
+        copied = wait_for("the box's text on the clipboard",
+                          lambda: (text := clipboard()) != previous and text)
+        parts = [part.strip("\r\n") for part in BOX_RULE.split(copied)]
+        check(len(parts) == 5, f"the clipboard holds no box: {copied!r}")
+        return box[0], parts[1], parts[2]
+
+    def close_box(self, box):
+        self.focus(box)
+        run("xdotool", "key", "Return")
+        wait_for("the box to close", lambda: not windows_titled("Error"))
+
+    def choose(self, button, dialog_title, name):
+        """Picks a file in Wine's file dialog by typing its name into the dialog's name field."""
+        press(self.window, button)
+        dialog = wait_for(f"the dialog {dialog_title!r}", lambda: windows_titled(dialog_title))
+        check(len(dialog) == 1, f"{len(dialog)} dialogs {dialog_title!r} are open")
+        dialog = dialog[0]
+        width, height = window_size(dialog)
+        self.focus(dialog)
+        # Keys typed before the field has been clicked do not reach it. The
+        # field sits at the dialog's bottom edge, right of "File name:".
+        click(dialog, width - 283, height - 41)
+        # Pasted: letters outside ASCII typed with xdotool are lost now and then.
+        paster = self.processes.start(["xclip", "-selection", "clipboard", "-quiet"],
+                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        paster.stdin.write(name.encode())
+        paster.stdin.close()
+        wait_for("the name on the clipboard", lambda: clipboard() == name)
+        run("xdotool", "key", "ctrl+v")
+        run("xdotool", "key", "Return")
+        wait_for(f"the dialog {dialog_title!r} to close", lambda: not windows_titled(dialog_title))
+
+    def exit(self):
+        press(self.window, "Exit")
+        try:
+            return self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("kovrane.exe is still running after Exit")
+
+
+def clipboard():
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                            capture_output=True, text=True, timeout=10)
+    return result.stdout if result.returncode == 0 else ""
+
+
+def launches(folder):
+    """What the fake emulator recorded, oldest first: (pid, arguments, command line, ended)."""
+    found = []
+    for args in sorted(folder.glob("launch-*.args"), key=lambda f: f.stat().st_mtime_ns):
+        pid = args.name[len("launch-"):-len(".args")]
+        cmdline = folder / f"launch-{pid}.cmdline"
+        found.append((pid, args.read_text(encoding="utf-8").splitlines()[1:],
+                      cmdline.read_text(encoding="utf-8"), (folder / f"launch-{pid}.done").exists()))
+    return found
+
+
+def wait_for_launches(folder, count):
+    return wait_for(f"{count} launch(es)", lambda: (found := launches(folder)) and
+                    len(found) >= count and found, timeout=30)
+
+
+def dialog_path(path):
+    """The path Wine's file dialog gives for a Unix file: drive Z:, forward slashes as Qt returns them."""
+    return "Z:" + str(path)
+
+
+def imported_dlls(exe):
+    return re.findall(r"^\s*DLL Name: (\S+)$", run("x86_64-w64-mingw32-objdump", "-p", str(exe)),
+                      re.M)
+
+
+def make_prefix(prefix, scratch, processes):
+    if prefix.exists():
+        shutil.rmtree(prefix)
+    env = wine_environment(prefix, start_display(processes, scratch))
+    start = time.monotonic()
+    run("wineboot", "-i", env=env)
+    # wineboot returns before the server has written the registry out.
+    run("wineserver", "-w", env=env)
+    check((prefix / "system.reg").exists(), f"wineboot made no prefix in {prefix}")
+    saw(f"Wine prefix {prefix} made in {time.monotonic() - start:.1f} s")
+
+
+def test(case, arguments, scratch, processes):
+    build = arguments.build.resolve()
+    prefix = scratch / "prefix"
+    # A copy of the prefix made once: wineboot takes several seconds.
+    run("cp", "-a", str(arguments.prefix), str(prefix))
+    folder = scratch / "work folder"
+    folder.mkdir()
+    if arguments.recorder and case != "missing-emulator":
+        shutil.copy(arguments.recorder, folder / "vexlun2.exe")
+
+    env = wine_environment(prefix, start_display(processes, scratch))
+    try:
+        if case == "standin":
+            return standin(build / "vexlun2.exe", folder, env, processes)
+        launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch)
+        {"window": window, "no-rom": no_rom, "launch": launch, "bios": bios,
+         "missing-emulator": missing_emulator}[case](launcher, folder, build, prefix, arguments)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env, timeout=30)
+
+
+def window(launcher, folder, build, prefix, arguments):
+    window = launcher.window
+    titles = re.findall(r'^_NET_WM_NAME\(UTF8_STRING\) = "(.*)"$',
+                        run("xprop", "-id", str(window), "_NET_WM_NAME"), re.M)
+    check(titles == [TITLE], f"title is {titles}, not {TITLE!r}")
+    saw(f"title {titles[0]!r}")
+    size = window_size(window)
+    check(size == (330, 500), f"window is {size[0]}x{size[1]}, not 330x500")
+    saw("window size 330x500")
+
+    shot = launcher.output.name + ".png"
+
+    def painted():
+        run("import", "-window", str(window), shot)
+        return colours(shot, (0, 0, 330, 250)) > 1000
+
+    wait_for("the picture to be painted", painted)
+    offset = difference_from_picture(shot, Path(shot).parent)
+    check(offset < 0.03, f"the top 330x250 differs from the picture by {offset:.4f} (RMS)")
+    saw(f"top 330x250: {offset:.4f} RMS from the picture stretched over it")
+
+    # Every DLL must come with Windows: an API set, or one that Wine provides
+    # as part of its Windows in the prefix's system32.
+    system32 = {f.name.lower() for f in (prefix / "drive_c/windows/system32").iterdir()}
+    dlls = imported_dlls(build / "kovrane.exe")
+    check(dlls, "objdump lists no imported DLL")
+    foreign = [dll for dll in dlls if not re.match(r"(api|ext)-ms-win-", dll, re.I)
+               and dll.lower() not in system32]
+    check(not foreign, f"kovrane.exe needs DLLs that Windows does not ship: {foreign}")
+    saw(f"imports only Windows' own DLLs: {', '.join(dlls)}")
+
+    status = launcher.exit()
+    check(status == 0, f"kovrane.exe ended with status {status} after Exit")
+    saw("Exit: kovrane.exe ended with status 0")
+    check(not launches(folder), "something was started")
+    if arguments.screenshot:
+        run("convert", shot, "-strip", str(arguments.screenshot))
+
+
+def no_rom(launcher, folder, *_):
+    launcher.focus()
+    run("xdotool", "key", "alt+s")
+    box, title, text = launcher.box()
+    check((title, text) == ("Error", "Please select a ROM file"), f"the box says {title!r}: {text!r}")
+    saw(f"Alt+S with no ROM: box {title!r} saying {text!r}")
+    launcher.close_box(box)
+    time.sleep(1)  # a start would have shown by now
+    check(not launches(folder), f"something was started: {launches(folder)}")
+    saw("nothing was started")
+    check(launcher.exit() == 0, "kovrane.exe did not end with status 0")
+
+
+def expect_arguments(found, expected, what):
+    check(found[1] == expected, f"{what}: the emulator got {found[1]}, not {expected}")
+    saw(f"{what}: the emulator got {found[1]} (command line {found[2]!r})")
+
+
+def launch(launcher, folder, *_):
+    """A ROM picked with autostart on, then Start again while that emulator still runs."""
+    (folder / "my roms").mkdir()
+    rom = folder / "my roms" / "gämé жук.rom"
+    rom.write_bytes(b"\0" * 64)
+    (folder / "hold").touch()
+    launcher.choose("Load ROM", "Load a ROM", "my roms\\gämé жук.rom")
+    first = wait_for_launches(folder, 1)
+    expect_arguments(first[0], [dialog_path(rom)], "autostart")
+
+    launcher.focus()
+    run("xdotool", "key", "alt+s")
+    both = wait_for_launches(folder, 2)
+    check(len(both) == 2, f"{len(both)} launches instead of 2")
+    check(not both[0][3], "the first emulator ended before the second start")
+    expect_arguments(both[1], [dialog_path(rom)], "Start while the first emulator runs")
+    (folder / "hold").unlink()
+    check(launcher.exit() == 0, "kovrane.exe did not end with status 0")
+
+
+def bios(launcher, folder, *_):
+    """A BIOS picked first, then a ROM: the emulator gets ROM, then BIOS. Names starting with a dash."""
+    rom, firmware = folder / "-cart one.rom", folder / "-bïos ρ.bin"
+    rom.write_bytes(b"rom")
+    firmware.write_bytes(b"bios")
+    launcher.choose("Load BIOS", "Load a BIOS", firmware.name)
+    time.sleep(1)  # choosing a BIOS starts nothing
+    check(not launches(folder), "choosing the BIOS started the emulator")
+    launcher.choose("Load ROM", "Load a ROM", rom.name)
+    found = wait_for_launches(folder, 1)
+    expect_arguments(found[0], [dialog_path(rom), dialog_path(firmware)], "BIOS, then ROM")
+    check(launcher.exit() == 0, "kovrane.exe did not end with status 0")
+
+
+def missing_emulator(launcher, folder, *_):
+    rom = folder / "game.rom"
+    rom.write_bytes(b"rom")
+    launcher.choose("Load ROM", "Load a ROM", rom.name)
+    box, title, text = launcher.box()
+    expected = "Error launching " + dialog_path(rom)
+    # The message may go on after the path.
+    check(title == "Error" and text.startswith(expected),
+          f"the box says {title!r}: {text!r}, not {expected!r}")
+    saw(f"no vexlun2.exe: box {title!r} saying {text!r}")
+    launcher.close_box(box)
+    check(launcher.exit() == 0, "kovrane.exe did not end with status 0")
+
+
+def standin(exe, folder, env, processes):
+    """The stand-in, started by Wine as Windows would: its wide arguments, reported in UTF-8
+    on its output, and in a box when that output goes nowhere anyone sees."""
+    rom = folder / "gämé жук.rom"
+    rom.write_bytes(b"\0" * 4096)
+    missing = "Z:/no such/βios.bin"
+    cases = [
+        ([], ["  0 argument(s)"]),
+        ([dialog_path(rom)], ["  1 argument(s)", f"  ROM : {dialog_path(rom)} (4096 bytes)"]),
+        ([dialog_path(rom), missing, "-x"],
+         ["  3 argument(s)", f"  ROM : {dialog_path(rom)} (4096 bytes)",
+          f"  BIOS: {missing} (cannot be read: No such file or directory)",
+          "  extra argument: -x"]),
+        ([dialog_path(folder)], ["  1 argument(s)", f"  ROM : {dialog_path(folder)} (not a regular file)"]),
+    ]
+    for argv, expected in cases:
+        result = subprocess.run(["wine", str(exe), *argv], cwd=folder, env=env, capture_output=True,
+                                stdin=subprocess.DEVNULL, timeout=60)
+        lines = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
+        check(result.returncode == 0, f"the stand-in ended with {result.returncode} for {argv}")
+        check(lines[:1] and lines[0].startswith("vexlun2 stand-in:"), f"the stand-in printed {lines}")
+        check(lines[1:1 + len(expected)] == expected,
+              f"for {argv} the stand-in printed {lines[1:]}, not {expected}")
+        saw(f"stand-in, {len(argv)} argument(s): {lines[1:1 + len(expected)]}")
+
+    # Output to a device, with no console window: as from a windowed program.
+    unseen = processes.start(["wine", str(exe), dialog_path(rom)], cwd=folder, env=env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    box = wait_for("the stand-in's box", lambda: windows_titled("vexlun2 stand-in"), timeout=30)
+    check(len(box) == 1, f"the stand-in opened {len(box)} boxes")
+    run("xdotool", "windowfocus", "--sync", str(box[0]))
+    run("xdotool", "key", "Return")
+    try:
+        status = unseen.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the stand-in did not end when its box was closed")
+    check(status == 0, f"the stand-in ended with status {status}")
+    saw("stand-in with unseen output: its report in a box, status 0 once it is closed")
+
+
+def stop(reason):
+    def handler(*_):
+        raise Failure(reason)
+
+    return handler
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("case", choices=["prefix", "window", "no-rom", "launch", "bios",
+                                         "missing-emulator", "standin"])
+    parser.add_argument("where", type=Path, nargs="?", help="for prefix: the prefix to make")
+    parser.add_argument("--build", type=Path)
+    parser.add_argument("--prefix", type=Path)
+    parser.add_argument("--recorder", type=Path)
+    parser.add_argument("--screenshot", type=Path)
+    arguments = parser.parse_args()
+
+    signal.signal(signal.SIGTERM, stop("stopped from outside"))
+    signal.signal(signal.SIGALRM, stop(f"not done within {TIME_LIMIT} s"))
+    signal.alarm(TIME_LIMIT)
+    scratch = Path(tempfile.mkdtemp(prefix="kovrane-wine-")).resolve()
+    try:
+        with Processes() as processes:
+            try:
+                if arguments.case == "prefix":
+                    make_prefix(arguments.where.resolve(), scratch, processes)
+                else:
+                    test(arguments.case, arguments, scratch, processes)
+            finally:
+                # Nothing may cut short stopping what was started.
+                signal.alarm(0)
+                signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    except Failure as failure:
+        print("FAIL:", failure, file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    print(f"wine {arguments.case}: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
