@@ -41,7 +41,7 @@ void Kovrane_v2_0::startButton_clicked()
 // which case it is; it is looked at only now that the start has failed.
 void Kovrane_v2_0::reportLaunchFailure()
 {
-    const QFileInfo emulator(process->program());
+    const QFileInfo emulator(process->program() + QLatin1String(EMULATOR_FILE_SUFFIX));
     const QString folder = QDir::toNativeSeparators(QDir::currentPath());
     const QString systemReason = process->errorString();
     QString reason;

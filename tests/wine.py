@@ -102,7 +102,8 @@ class Launcher:
         run("xdotool", "windowfocus", "--sync", str(window or self.window))
 
     def box(self):
-        """The modal box over the window: (title, text), as Ctrl+C copies it."""
+        """The modal box over the window: (box, title, text, the sentence under the text or
+        ""), as Ctrl+C copies it."""
         box = wait_for("a box", lambda: [w for w in windows_titled("Error")])
         check(len(box) == 1, f"{len(box)} boxes are open")
         previous = clipboard()
@@ -111,8 +112,8 @@ class Launcher:
         copied = wait_for("the box's text on the clipboard",
                           lambda: (text := clipboard()) != previous and text)
         parts = [part.strip("\r\n") for part in BOX_RULE.split(copied)]
-        check(len(parts) == 5, f"the clipboard holds no box: {copied!r}")
-        return box[0], parts[1], parts[2]
+        check(len(parts) in (5, 6), f"the clipboard holds no box: {copied!r}")
+        return box[0], parts[1], parts[2], parts[3] if len(parts) == 6 else ""
 
     def close_box(self, box):
         self.focus(box)
@@ -256,8 +257,9 @@ def window(launcher, folder, build, prefix, arguments):
 def no_rom(launcher, folder, *_):
     launcher.focus()
     run("xdotool", "key", "alt+s")
-    box, title, text = launcher.box()
-    check((title, text) == ("Error", "Please select a ROM file"), f"the box says {title!r}: {text!r}")
+    box, title, text, reason = launcher.box()
+    check((title, text, reason) == ("Error", "Please select a ROM file", ""),
+          f"the box says {title!r}: {text!r} {reason!r}")
     saw(f"Alt+S with no ROM: box {title!r} saying {text!r}")
     launcher.close_box(box)
     time.sleep(1)  # a start would have shown by now
@@ -309,12 +311,26 @@ def missing_emulator(launcher, folder, *_):
     rom = folder / "game.rom"
     rom.write_bytes(b"rom")
     launcher.choose("Load ROM", "Load a ROM", rom.name)
-    box, title, text = launcher.box()
+    box, title, text, reason = launcher.box()
     expected = "Error launching " + dialog_path(rom)
-    # The message may go on after the path.
-    check(title == "Error" and text.startswith(expected),
-          f"the box says {title!r}: {text!r}, not {expected!r}")
-    saw(f"no vexlun2.exe: box {title!r} saying {text!r}")
+    check((title, text) == ("Error", expected), f"the box says {title!r}: {text!r}, not {expected!r}")
+    # The launcher names its working folder as Windows writes it.
+    folder_name = "Z:" + str(folder).replace("/", "\\")
+    check(reason.startswith(f"There is no vexlun2 in {folder_name}:"),
+          f"the reason under the text is {reason!r}")
+    saw(f"no vexlun2.exe: box {title!r} saying {text!r}, then {reason!r}")
+    launcher.close_box(box)
+
+    # A vexlun2.exe that is no program: Windows' own file name, with its suffix, is looked at.
+    (folder / "vexlun2.exe").write_text("not a program\n")
+    launcher.focus()
+    run("xdotool", "key", "alt+s")
+    box, title, text, reason = launcher.box()
+    check((title, text) == ("Error", expected), f"the box says {title!r}: {text!r}, not {expected!r}")
+    check(reason.startswith(f"The vexlun2 in {folder_name} is not a program the launcher may run")
+          or reason.startswith(f"The system did not start the vexlun2 in {folder_name}: "),
+          f"for a vexlun2.exe that is no program the reason is {reason!r}")
+    saw(f"a vexlun2.exe that is no program: {reason!r}")
     launcher.close_box(box)
     check(launcher.exit() == 0, "kovrane.exe did not end with status 0")
 
