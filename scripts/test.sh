@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh xvfb xauth xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
     python3-pyatspi python3-gi gir1.2-gtk-3.0 qt6-tools-dev qt6-l10n-tools binutils-mingw-w64-i686 \
     dpkg-dev file libxcb1-dev libxcb-damage0-dev valgrind \
-    desktop-file-utils appstream sway grim wtype
+    desktop-file-utils appstream sway grim wtype gdb
 scripts/build.sh -DBUILD_TESTING=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"

@@ -147,22 +147,74 @@ class Launcher:
             raise Failure(f"{failure}; kovrane shows {[w['name'] for w in self.windows()]}")
 
     def close(self, app_id):
-        """Asks the compositor to close the window, as its close box does; the exit status.
-
-        With Debian 12's Qt 6.4.2 the launcher now and then never ends after this close:
-        tearing down its Wayland connection, Qt waits for its event thread, which waits in
-        wl_display_read_events for a reader that never reads. The wait below fails then."""
+        """Asks the compositor to close the window, as its close box does; the exit status,
+        or None when the launcher hangs in Qt's known Wayland teardown deadlock."""
         self.session.tool("swaymsg", f'[app_id="{app_id}"] kill')
         return self.wait("the compositor's close")
 
     def wait(self, after="Alt+X"):
         try:
-            return self.process.wait(timeout=15)
+            return self.process.wait(timeout=EXIT_WAIT)
         except subprocess.TimeoutExpired:
-            tail = "\n".join(self.output().splitlines()[-40:])
-            raise Failure(f"kovrane ({self.name}) is still running 15 s after {after}; "
-                          f"it shows {[w['name'] for w in self.windows()]}; its standard error "
-                          f"ends:\n{tail}")
+            pass
+        trace = backtrace(self.process.pid)
+        if self.process.poll() is not None:
+            return self.process.returncode  # slow, not stuck
+        if teardown_deadlock(trace, self.process.pid):
+            saw(f"EXPECTED FAILURE after {after}: kovrane ({self.name}) has not exited "
+                f"{EXIT_WAIT} s later; it is stuck in Qt 6.4's Wayland teardown ({DEADLOCK})")
+            return None
+        tail = "\n".join(self.output().splitlines()[-40:])
+        raise Failure(f"kovrane ({self.name}) is still running {EXIT_WAIT} s after {after}; "
+                      f"it shows {[w['name'] for w in self.windows()]}; its standard error "
+                      f"ends:\n{tail}\nits threads:\n{trace}")
+
+
+# With Debian 12's Qt 6.4.2 the launcher now and then never ends after its last window
+# closed: the main thread, destroying the Wayland connection, waits for the frame event
+# thread, which waits in wl_display_read_events for a second reader that never comes. The
+# second reader is the default queue's: the main thread prepared a read for that queue's
+# event thread, which was told to quit before it woke and so left without cancelling it.
+DEADLOCK = ("~QWaylandDisplay waits for the frame event thread, blocked in "
+            "wl_display_read_events on a read prepared for the stopped default-queue thread")
+EXIT_WAIT = 10  # seconds; the launcher ends within a second of its last window closing
+
+
+def backtrace(pid):
+    """Every thread's stack of a running process, from gdb."""
+    result = subprocess.run(["gdb", "--batch", "--nx", "-p", str(pid), "-ex", "set width 0",
+                             "-ex", "thread apply all bt"],
+                            capture_output=True, text=True, timeout=60)
+    return result.stdout
+
+
+def teardown_deadlock(trace, pid):
+    """Whether gdb's threads are exactly the known deadlock: the main thread in
+    ~QWaylandDisplay waiting for a thread, and one Wayland event thread left, waiting
+    in wl_display_read_events."""
+    threads = {}
+    for header, frames in re.findall(r"^(Thread \d+ \(.*\)):\n((?:#.*\n?)+)", trace, re.M):
+        threads[header] = re.findall(r"^#\d+ +(?:0x[0-9a-f]+ in )?(\S+)", frames, re.M)
+    main = [f for h, f in threads.items() if f"(LWP {pid})" in h]
+    events = [f for h, f in threads.items() if '"WaylandEventThr"' in h]
+    if len(main) != 1 or len(events) != 1:
+        return False
+    (main,), (events,) = main, events
+
+    def calls(frames, *names):
+        """The names appear in the stack in that order, innermost first."""
+        at = 0
+        for name in names:
+            found = [i for i in range(at, len(frames)) if frames[i].startswith(name)]
+            if not found:
+                return False
+            at = found[0] + 1
+        return True
+
+    return (calls(main, "QThread::wait", "QtWaylandClient::QWaylandDisplay::~QWaylandDisplay",
+                  "QtWaylandClient::QWaylandIntegration::~QWaylandIntegration",
+                  "QGuiApplicationPrivate::~QGuiApplicationPrivate", "main")
+            and calls(events, "___pthread_cond_wait", "wl_display_read_events"))
 
 
 def requests(trace, interface):
@@ -214,6 +266,11 @@ def protocol_run(session, kovrane, app_id, started):
     # Exit by keyboard here; the compositor's close ends the other run.
     session.keys("-M", "alt", "-k", "x", "-m", "alt")
     status = launcher.wait()
+    wait_for("the window to leave the compositor's tree",
+             lambda: not session.windows(launcher.process.pid))
+    if status is None:
+        saw("Alt+X: the window left the compositor's tree; the exit is the expected failure above")
+        return
     check(status == 0, f"kovrane ended with status {status} after Alt+X")
     saw("Alt+X: the traced run ended with status 0")
 
@@ -295,10 +352,17 @@ def user_run(session, kovrane, app_id):
         "and Alt+U put it back")
 
     status = launcher.close(app_id)
-    check(status == 0, f"kovrane ended with status {status} after the compositor's close")
+    wait_for("the window to leave the compositor's tree",
+             lambda: not launcher.session.windows(launcher.process.pid))
     output = launcher.output()
     check(output == "", f"kovrane printed: {output}")
-    saw("the compositor's close: kovrane ended with status 0, nothing on its standard error")
+    if status is None:
+        saw("the compositor's close: the window left the compositor's tree, nothing on "
+            "kovrane's standard error; its exit is the expected failure above")
+        return
+    check(status == 0, f"kovrane ended with status {status} after the compositor's close")
+    saw("the compositor's close: kovrane ended with status 0, the window left the "
+        "compositor's tree, nothing on its standard error")
 
 
 def test(kovrane, fake_emulator, entry, scratch, processes):
