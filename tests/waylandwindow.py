@@ -197,11 +197,12 @@ EXIT_WAIT = 10  # seconds; the launcher ends within a second of its last window 
 
 
 def backtrace(pid):
-    """Every thread's stack of a running process, from gdb."""
+    """Every thread's stack of a running process, from gdb, with what gdb said of attaching
+    (where tracing is not allowed, as in a container without CAP_SYS_PTRACE)."""
     result = subprocess.run(["gdb", "--batch", "--nx", "-p", str(pid), "-ex", "set width 0",
                              "-ex", "thread apply all bt"],
                             capture_output=True, text=True, timeout=60)
-    return result.stdout
+    return result.stdout + result.stderr
 
 
 def teardown_deadlock(trace, pid):
