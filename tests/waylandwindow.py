@@ -406,15 +406,16 @@ def user_run(session, kovrane, app_id):
     wait_for("the box to close", lambda: [w["name"] for w in launcher.windows()] == [TITLE])
 
     status = launcher.close(app_id)
+    output = launcher.output()
+    check(status in (0, None), f"kovrane ended with status {status} after the compositor's "
+          f"close; it printed: {output}")
     wait_for("the window to leave the compositor's tree",
              lambda: not launcher.session.windows(launcher.process.pid))
-    output = launcher.output()
     check(output == "", f"kovrane printed: {output}")
     if status is None:
         saw("the compositor's close: the window left the compositor's tree, nothing on "
             "kovrane's standard error; its exit is the expected failure above")
         return
-    check(status == 0, f"kovrane ended with status {status} after the compositor's close")
     saw("the compositor's close: kovrane ended with status 0, the window left the "
         "compositor's tree, nothing on its standard error")
 
