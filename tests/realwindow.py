@@ -458,20 +458,18 @@ def stop(reason):
     return handler
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("kovrane", type=Path)
-    parser.add_argument("--screenshot", type=Path)
-    arguments = parser.parse_args()
-
+def run_checks(name, time_limit, body):
+    """Runs body(scratch, processes) within time_limit seconds, with a scratch folder of its
+    own, and stops every process it started whatever happens. Returns the exit status:
+    1 after a failed check, else what body returned (0 for nothing)."""
     signal.signal(signal.SIGTERM, stop("stopped from outside"))
-    signal.signal(signal.SIGALRM, stop(f"not done within {TIME_LIMIT} s"))
-    signal.alarm(TIME_LIMIT)
-    scratch = Path(tempfile.mkdtemp(prefix="kovrane-realwindow-"))
+    signal.signal(signal.SIGALRM, stop(f"not done within {time_limit} s"))
+    signal.alarm(time_limit)
+    scratch = Path(tempfile.mkdtemp(prefix=f"kovrane-{name}-")).resolve()
     try:
         with Processes() as processes:
             try:
-                test(str(arguments.kovrane.resolve()), arguments.screenshot, scratch, processes)
+                return body(scratch, processes) or 0
             finally:
                 # Nothing may cut short stopping what was started.
                 signal.alarm(0)
@@ -481,8 +479,19 @@ def main():
         return 1
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    print("real window: all checks passed")
-    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("kovrane", type=Path)
+    parser.add_argument("--screenshot", type=Path)
+    arguments = parser.parse_args()
+
+    status = run_checks("realwindow", TIME_LIMIT, lambda scratch, processes: test(
+        str(arguments.kovrane.resolve()), arguments.screenshot, scratch, processes))
+    if status == 0:
+        print("real window: all checks passed")
+    return status
 
 
 if __name__ == "__main__":

@@ -11,15 +11,10 @@ the compositor is stopped by its process group's id, whatever happens.
 """
 
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
-from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
-from realwindow import Failure, Processes, stop
+from realwindow import run_checks
 from waylandwindow import Session
 
 TIME_LIMIT = 100  # seconds for the whole run
@@ -29,31 +24,18 @@ def main():
     if len(sys.argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    signal.signal(signal.SIGTERM, stop("stopped from outside"))
-    signal.signal(signal.SIGALRM, stop(f"not done within {TIME_LIMIT} s"))
-    signal.alarm(TIME_LIMIT)
-    scratch = Path(tempfile.mkdtemp(prefix="kovrane-underwayland-"))
-    try:
-        with Processes() as processes:
-            try:
-                scratch.chmod(0o755)  # for nobody
-                session = Session(scratch, processes)
-                session.start_compositor("none")
-                env = dict(os.environ, QT_QPA_PLATFORM="wayland",
-                           WAYLAND_DISPLAY=str(session.runtime / session.env["WAYLAND_DISPLAY"]))
-                env.pop("DISPLAY", None)
-                print(f"sway on {env['WAYLAND_DISPLAY']}", flush=True)
-                test = processes.start(sys.argv[1:], env=env)
-                return test.wait()
-            finally:
-                # Nothing may cut short stopping what was started.
-                signal.alarm(0)
-                signal.signal(signal.SIGTERM, signal.SIG_IGN)
-    except Failure as failure:
-        print("FAIL:", failure, file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+
+    def body(scratch, processes):
+        scratch.chmod(0o755)  # for nobody
+        session = Session(scratch, processes)
+        session.start_compositor("none")
+        env = dict(os.environ, QT_QPA_PLATFORM="wayland",
+                   WAYLAND_DISPLAY=str(session.runtime / session.env["WAYLAND_DISPLAY"]))
+        env.pop("DISPLAY", None)
+        print(f"sway on {env['WAYLAND_DISPLAY']}", flush=True)
+        return processes.start(sys.argv[1:], env=env).wait()
+
+    return run_checks("underwayland", TIME_LIMIT, body)
 
 
 if __name__ == "__main__":

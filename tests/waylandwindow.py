@@ -22,16 +22,14 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
-from realwindow import (CONTROLS, TITLE, Failure, Processes, check, colours, dark_pixels,
-                        difference_from_picture, image_info, run, saw, start_reporting, stop,
+from realwindow import (CONTROLS, TITLE, Failure, check, colours, dark_pixels,
+                        difference_from_picture, image_info, run, run_checks, saw, start_reporting,
                         wait_for)
 
 TIME_LIMIT = 60  # seconds for the whole run; each wait has its own, shorter limit
@@ -451,27 +449,12 @@ def main():
     parser.add_argument("desktop_entry", type=Path)
     arguments = parser.parse_args()
 
-    signal.signal(signal.SIGTERM, stop("stopped from outside"))
-    signal.signal(signal.SIGALRM, stop(f"not done within {TIME_LIMIT} s"))
-    signal.alarm(TIME_LIMIT)
-    scratch = Path(tempfile.mkdtemp(prefix="kovrane-wayland-"))
     began = time.monotonic()
-    try:
-        with Processes() as processes:
-            try:
-                test(arguments.kovrane, arguments.fake_emulator, arguments.desktop_entry,
-                     scratch, processes)
-            finally:
-                # Nothing may cut short stopping what was started.
-                signal.alarm(0)
-                signal.signal(signal.SIGTERM, signal.SIG_IGN)
-    except Failure as failure:
-        print("FAIL:", failure, file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    print(f"wayland window: all checks passed in {time.monotonic() - began:.1f} s")
-    return 0
+    status = run_checks("wayland", TIME_LIMIT, lambda scratch, processes: test(
+        arguments.kovrane, arguments.fake_emulator, arguments.desktop_entry, scratch, processes))
+    if status == 0:
+        print(f"wayland window: all checks passed in {time.monotonic() - began:.1f} s")
+    return status
 
 
 if __name__ == "__main__":

@@ -20,15 +20,14 @@ import argparse
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
-from realwindow import (CONTROLS, TITLE, Failure, Processes, check, colours,
-                        difference_from_picture, run, saw, start_reporting, wait_for)
+from realwindow import (CONTROLS, TITLE, Failure, check, colours,
+                        difference_from_picture, run, run_checks, saw, start_reporting,
+                        wait_for)
 
 TIME_LIMIT = 150  # seconds for the whole run; each wait has its own, shorter limit
 # What Qt puts on the clipboard for Ctrl+C on a message box: title, text and buttons between rules.
@@ -375,13 +374,6 @@ def standin(exe, folder, env, processes):
     saw("stand-in with unseen output: its report in a box, status 0 once it is closed")
 
 
-def stop(reason):
-    def handler(*_):
-        raise Failure(reason)
-
-    return handler
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("case", choices=["prefix", "window", "no-rom", "launch", "bios",
@@ -393,28 +385,16 @@ def main():
     parser.add_argument("--screenshot", type=Path)
     arguments = parser.parse_args()
 
-    signal.signal(signal.SIGTERM, stop("stopped from outside"))
-    signal.signal(signal.SIGALRM, stop(f"not done within {TIME_LIMIT} s"))
-    signal.alarm(TIME_LIMIT)
-    scratch = Path(tempfile.mkdtemp(prefix="kovrane-wine-")).resolve()
-    try:
-        with Processes() as processes:
-            try:
-                if arguments.case == "prefix":
-                    make_prefix(arguments.where.resolve(), scratch, processes)
-                else:
-                    test(arguments.case, arguments, scratch, processes)
-            finally:
-                # Nothing may cut short stopping what was started.
-                signal.alarm(0)
-                signal.signal(signal.SIGTERM, signal.SIG_IGN)
-    except Failure as failure:
-        print("FAIL:", failure, file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    print(f"wine {arguments.case}: all checks passed")
-    return 0
+    def body(scratch, processes):
+        if arguments.case == "prefix":
+            make_prefix(arguments.where.resolve(), scratch, processes)
+        else:
+            test(arguments.case, arguments, scratch, processes)
+
+    status = run_checks("wine", TIME_LIMIT, body)
+    if status == 0:
+        print(f"wine {arguments.case}: all checks passed")
+    return status
 
 
 if __name__ == "__main__":
