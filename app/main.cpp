@@ -2,9 +2,15 @@
 #include <QApplication>
 
 #include "kovrane_v2_0.h"
+#ifdef Q_OS_UNIX
+#include "standardstreams.h"
+#endif
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    openClosedStandardStreams(); // before anything opens a file
+#endif
     QApplication app(argc, argv);
 
     // Owned by nobody on purpose: the program ends when its last window
