@@ -223,45 +223,41 @@ def streams_closed(case, launcher_for):
     saw("closed with status 0")
 
 
-def home_unset(case, launcher_for):
-    unset = ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME")
-    launcher = launcher_for(case / "cwd", unset=unset)
-    rom = case / "roms" / "game.rom"
-    launcher.choose_rom(rom)
-    pid = launcher.wait_started(1)[0]
-    argv = (case / "cwd" / f"launch-{pid}.args").read_text().splitlines()
-    check(argv == ["./vexlun2", str(rom)], f"the emulator got {argv}")
-    saw(f"chose the ROM, the emulator got {argv}")
-    closes_cleanly(launcher)
-
-
-def home_read_only(case, launcher_for):
-    home = case / "home"
-    home.mkdir()
-    unset = ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS",
-             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
-    prefix = ()
-    if os.geteuid() == 0:
-        # Root writes anywhere: the launcher runs as nobody, whose home is not its own.
-        prefix = ("setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--")
-        for folder in (case / "cwd", case / "runtime-nobody"):
-            folder.mkdir(exist_ok=True)
-            shutil.chown(folder, "nobody", "nogroup")
-        (case / "runtime-nobody").chmod(0o700)
-    home.chmod(0o555)
-    check(not os.access(home, os.W_OK) or prefix, "the home folder is writable")
-    extra = {"HOME": str(home)}
-    if prefix:
-        extra["XDG_RUNTIME_DIR"] = str(case / "runtime-nobody")
-    launcher = launcher_for(case / "cwd", unset=unset, extra=extra, argv_prefix=prefix)
-    rom = case / "roms" / "game.rom"
-    launcher.choose_rom(rom)
-    launcher.wait_started(1)
-    launcher.click(START)
-    launcher.wait_started(2)
-    check(list(home.iterdir()) == [], f"the home folder got {list(home.iterdir())}")
-    saw("chose the ROM (autostart) and pressed Start: two emulators, nothing written")
-    closes_cleanly(launcher)
+def no_writable_home(home_set):
+    """HOME unset (Qt then takes "/" for it) or a read-only folder: Qt cannot save its dialog state."""
+    def case_function(case, launcher_for):
+        unset = ["HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"]
+        extra = {}
+        home = case / "home"
+        if home_set:
+            home.mkdir(mode=0o555)
+            extra["HOME"] = str(home)
+        prefix = ()
+        if os.geteuid() == 0:
+            # Root writes anywhere: the launcher runs as nobody, and without
+            # root's session bus, which would refuse it.
+            prefix = ("setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--")
+            unset += ["DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"]
+            runtime = case / "runtime-nobody"
+            for folder in (case / "cwd", runtime):
+                folder.mkdir(mode=0o700)
+                shutil.chown(folder, "nobody", "nogroup")
+            extra["XDG_RUNTIME_DIR"] = str(runtime)
+        else:
+            check(not home_set or not os.access(home, os.W_OK), "the home folder is writable")
+        launcher = launcher_for(case / "cwd", unset=unset, extra=extra, argv_prefix=prefix)
+        rom = case / "roms" / "game.rom"
+        launcher.choose_rom(rom)
+        launcher.wait_started(1)
+        launcher.click(START)
+        for pid in launcher.wait_started(2):
+            argv = (case / "cwd" / f"launch-{pid}.args").read_text().splitlines()
+            check(argv == ["./vexlun2", str(rom)], f"the emulator got {argv}")
+        if home_set:
+            check(list(home.iterdir()) == [], f"the home folder got {list(home.iterdir())}")
+        saw("chose the ROM (autostart), then Start: two emulators, each given the ROM")
+        closes_cleanly(launcher)
+    return case_function
 
 
 def misbehaving_emulator(script):
@@ -303,8 +299,8 @@ def x_server_gone(with_dialog):
 CASES = {
     "working folder deleted": working_folder_deleted,
     "standard streams closed": streams_closed,
-    "HOME unset": home_unset,
-    "home folder read-only": home_read_only,
+    "HOME unset": no_writable_home(home_set=False),
+    "home folder read-only": no_writable_home(home_set=True),
     **{name: misbehaving_emulator(script) for name, script in MISBEHAVING.items()},
     "X server goes away": x_server_gone(with_dialog=False),
     "X server goes away under the file dialog": x_server_gone(with_dialog=True),
