@@ -97,6 +97,14 @@ class Launcher:
         os.close(writer)
         self.window = wait_for("the launcher's window", self.single_window)
 
+    def state(self):
+        """What the launcher is doing, for a failure's message."""
+        pid = self.process.pid
+        text = Path(f"/proc/{pid}/stat").read_text()
+        windows = [(w, self.title(w)) for w in visible_windows(pid, self.env, only_visible=False)]
+        return (f"state {text[text.rindex(')') + 2]}, in {Path(f'/proc/{pid}/wchan').read_text()}, "
+                f"windows {windows}, visible {visible_windows(pid, self.env)}")
+
     def alive(self):
         if self.process.poll() is not None:
             raise Failure(f"kovrane ended with status {self.process.returncode}: {self.errors()}")
@@ -118,8 +126,10 @@ class Launcher:
         return result.stdout.strip() if result.returncode == 0 else None
 
     def click(self, where):
-        run("xdotool", "mousemove", "--window", str(self.window), *map(str, where), "click", "1",
+        # The pointer is there before the button goes down.
+        run("xdotool", "mousemove", "--sync", "--window", str(self.window), *map(str, where),
             env=self.env)
+        run("xdotool", "click", "1", env=self.env)
 
     def choose_rom(self, path):
         self.click(LOAD_ROM)
@@ -134,8 +144,11 @@ class Launcher:
 
     def error_box(self):
         """The text of the box that is up, which is then closed with Return."""
-        box = wait_for("the error box", lambda: self.alive() and [
-            w for w in self.others() if self.title(w) == "Error"])
+        try:
+            box = wait_for("the error box", lambda: self.alive() and [
+                w for w in self.others() if self.title(w) == "Error"])
+        except Failure as failure:
+            raise Failure(f"{failure}; the launcher: {self.state()}")
         check(len(box) == 1, f"{len(box)} boxes came up")
         alerts = wait_for("the box on AT-SPI", lambda: [
             children for role, name, children in accessible_windows(self.process.pid)
@@ -157,8 +170,11 @@ class Launcher:
         return pids
 
     def wait_started(self, count):
-        return wait_for(f"emulator {count} to start",
-                        lambda: self.alive() and len(self.started()) >= count and self.started())
+        try:
+            return wait_for(f"emulator {count} to start",
+                            lambda: self.alive() and len(self.started()) >= count and self.started())
+        except Failure as failure:
+            raise Failure(f"{failure}; the launcher: {self.state()}")
 
     def close(self):
         """Closes the window as its close box does; returns the exit status."""
