@@ -28,7 +28,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from realwindow import (Failure, Processes, accessible_windows, check, close_request, run, saw,
                         start_reporting, stop, wait_for)
 
-TIME_LIMIT = 100  # seconds for every case together
+TIME_LIMIT = 240  # seconds for every case together (the sanitizer build is slow)
 PR_SET_CHILD_SUBREAPER = 36
 # Where the buttons are in the window: their centres.
 LOAD_ROM = (50, 283)
@@ -126,10 +126,20 @@ class Launcher:
         return result.stdout.strip() if result.returncode == 0 else None
 
     def click(self, where):
-        # The pointer is there before the button goes down.
-        run("xdotool", "mousemove", "--sync", "--window", str(self.window), *map(str, where),
-            env=self.env)
-        run("xdotool", "click", "1", env=self.env)
+        """Clicks in the window: the pointer is moved and the button pressed and
+        released through one connection, so the server takes them in that order."""
+        from Xlib import X, display
+        from Xlib.ext import xtest
+
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            connection.create_resource_object("window", self.window).warp_pointer(*where)
+            connection.sync()
+            for event in (X.ButtonPress, X.ButtonRelease):
+                xtest.fake_input(connection, event, 1)
+            connection.sync()
+        finally:
+            connection.close()
 
     def choose_rom(self, path):
         self.click(LOAD_ROM)
@@ -137,10 +147,27 @@ class Launcher:
         run("xdotool", "windowfocus", "--sync", str(dialog[0]), env=self.env)
         run("xdotool", "type", "--delay", "0", str(path), env=self.env)
         run("xdotool", "key", "Return", env=self.env)
-        # Gone, not only hidden: the slot that opened it has returned, so a click
-        # that follows is not taken while it winds up.
-        wait_for("the dialog to go", lambda: self.alive() and dialog[0] not in visible_windows(
-            self.process.pid, self.env, only_visible=False))
+        # Gone, not only hidden: the slot that opened it has returned (or shows
+        # an error box), so a click that follows is not taken while it winds up.
+        wait_for("the dialog to go", lambda: self.alive() and (
+            dialog[0] not in visible_windows(self.process.pid, self.env, only_visible=False)
+            or "Error" in map(self.title, self.others())))
+        self.settle()
+
+    def settle(self):
+        """Waits until the launcher has used no processor time for a while: what
+        follows a dialog (focus, state written) is done, and takes no click."""
+        def busy_time():
+            fields = Path(f"/proc/{self.process.pid}/stat").read_text().rsplit(")", 1)[1].split()
+            return int(fields[11]) + int(fields[12])  # utime, stime
+        last = [None]
+
+        def idle():
+            now = busy_time()
+            was, last[0] = last[0], now
+            time.sleep(0.25)
+            return self.alive() and was == now
+        wait_for("the launcher to settle", idle)
 
     def error_box(self):
         """The text of the box that is up, which is then closed with Return."""
@@ -205,7 +232,8 @@ def closes_cleanly(launcher):
 
 def working_folder_deleted(case, launcher_for):
     rom = case / "roms" / "game.rom"
-    launcher = launcher_for(case / "cwd")
+    # As when a screen reader is running: Qt then serves AT-SPI, which shows the box's text.
+    launcher = launcher_for(case / "cwd", extra={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     launcher.choose_rom(rom)
     launcher.wait_started(1)
     shutil.rmtree(case / "cwd")
@@ -253,7 +281,7 @@ def no_writable_home(home_set):
             # Root writes anywhere: the launcher runs as nobody, and without
             # root's session bus, which would refuse it.
             prefix = ("setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--")
-            unset += ["DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"]
+            unset.append("DBUS_SESSION_BUS_ADDRESS")
             runtime = case / "runtime-nobody"
             for folder in (case / "cwd", runtime):
                 folder.mkdir(mode=0o700)
@@ -383,7 +411,6 @@ def main():
                 processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
                 scratch / "dbus.log", env=env)
             os.environ.update(env)  # for AT-SPI in this process
-            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
             for name in chosen:
                 print(f"case: {name}", flush=True)
                 try:
