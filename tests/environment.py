@@ -17,7 +17,6 @@ import ctypes
 import os
 import shutil
 import signal
-import stat
 import subprocess
 import sys
 import tempfile
@@ -43,30 +42,6 @@ MISBEHAVING = {
 }
 
 
-def reap_orphans():
-    while True:
-        try:
-            info = os.waitid(os.P_ALL, 0, os.WEXITED | os.WNOHANG | os.WNOWAIT)
-        except ChildProcessError:
-            return
-        if info is None:
-            return
-        # Only what this script adopted: the processes it started itself are waited for by Popen.
-        try:
-            comm = Path(f"/proc/{info.si_pid}/comm").read_text().strip()
-        except OSError:
-            return
-        if comm in ("Xvfb", "dbus-daemon", "kovrane", "sh", "setpriv"):
-            return
-        os.waitpid(info.si_pid, 0)
-
-
-def visible_windows(pid, env, only_visible=True):
-    result = subprocess.run(["xdotool", "search", *(["--onlyvisible"] if only_visible else []),
-                             "--pid", str(pid)], env=env, capture_output=True, text=True, timeout=30)
-    return [int(w) for w in result.stdout.split()]
-
-
 def zombie_children(pid):
     found = []
     for entry in Path("/proc").iterdir():
@@ -79,6 +54,24 @@ def zombie_children(pid):
             if state == "Z" and int(ppid) == pid:
                 found.append(int(entry.name))
     return found
+
+
+# Every group of processes this script starts; Popen waits for those itself.
+STARTED = []
+
+
+def reap_orphans():
+    """Reaps the emulators this script adopted and that have ended."""
+    own = {process.pid for processes in STARTED for process in processes.started}
+    for pid in zombie_children(os.getpid()):
+        if pid not in own:
+            os.waitpid(pid, 0)
+
+
+def visible_windows(pid, env, only_visible=True):
+    result = subprocess.run(["xdotool", "search", *(["--onlyvisible"] if only_visible else []),
+                             "--pid", str(pid)], env=env, capture_output=True, text=True, timeout=30)
+    return [int(w) for w in result.stdout.split()]
 
 
 class Launcher:
@@ -363,6 +356,8 @@ def run_case(name, function, kovrane, emulator, scratch, base_env):
     (case / "roms" / "game.rom").write_bytes(b"data")
     case.chmod(0o755)
     with Processes() as processes:
+        STARTED.append(processes)
+
         def launcher_for(cwd, unset=(), extra=None, own_display=False, script=None, **options):
             """A launcher in CWD beside ./vexlun2: the fake emulator, or SCRIPT."""
             cwd.mkdir(exist_ok=True)
@@ -400,6 +395,7 @@ def main():
     failed = []
     try:
         with Processes() as processes:
+            STARTED.append(processes)
             unset = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")
             env = {k: v for k, v in os.environ.items() if k not in unset}
             runtime = scratch / "runtime"
