@@ -98,6 +98,13 @@ class Launcher:
         return (f"state {text[text.rindex(')') + 2]}, in {Path(f'/proc/{pid}/wchan').read_text()}, "
                 f"windows {windows}, visible {visible_windows(pid, self.env)}")
 
+    def wait(self, what, probe):
+        """wait_for() that says, on failure, what the launcher was doing."""
+        try:
+            return wait_for(what, lambda: self.alive() and probe())
+        except Failure as failure:
+            raise Failure(f"{failure}; the launcher: {self.state()}") from None
+
     def alive(self):
         if self.process.poll() is not None:
             raise Failure(f"kovrane ended with status {self.process.returncode}: {self.errors()}")
@@ -136,13 +143,19 @@ class Launcher:
 
     def choose_rom(self, path):
         self.click(LOAD_ROM)
-        dialog = wait_for("the ROM dialog", lambda: self.alive() and self.others())
+        dialog = self.wait("the ROM dialog", self.others)
         run("xdotool", "windowfocus", "--sync", str(dialog[0]), env=self.env)
         run("xdotool", "type", "--delay", "0", str(path), env=self.env)
+        # The name field's completer may have opened its list, which would take
+        # the Return for itself; once the launcher is idle the list is there or not.
+        self.settle()
+        if [w for w in self.others() if w != dialog[0]]:
+            run("xdotool", "key", "Escape", env=self.env)
+            self.wait("the completer's list to close", lambda: self.others() == dialog)
         run("xdotool", "key", "Return", env=self.env)
         # Gone, not only hidden: the slot that opened it has returned (or shows
         # an error box), so a click that follows is not taken while it winds up.
-        wait_for("the dialog to go", lambda: self.alive() and (
+        self.wait("the dialog to go", lambda: (
             dialog[0] not in visible_windows(self.process.pid, self.env, only_visible=False)
             or "Error" in map(self.title, self.others())))
         self.settle()
@@ -164,11 +177,8 @@ class Launcher:
 
     def error_box(self):
         """The text of the box that is up, which is then closed with Return."""
-        try:
-            box = wait_for("the error box", lambda: self.alive() and [
-                w for w in self.others() if self.title(w) == "Error"])
-        except Failure as failure:
-            raise Failure(f"{failure}; the launcher: {self.state()}")
+        box = self.wait("the error box",
+                        lambda: [w for w in self.others() if self.title(w) == "Error"])
         check(len(box) == 1, f"{len(box)} boxes came up")
         alerts = wait_for("the box on AT-SPI", lambda: [
             children for role, name, children in accessible_windows(self.process.pid)
@@ -176,7 +186,7 @@ class Launcher:
         texts = [child.name for child in alerts[0] if child.getRoleName() == "label"]
         run("xdotool", "windowfocus", "--sync", str(box[0]), env=self.env)
         run("xdotool", "key", "Return", env=self.env)
-        wait_for("the box to close", lambda: self.alive() and self.single_window())
+        self.wait("the box to close", self.single_window)
         return texts[0] if texts else ""
 
     def started(self):
@@ -190,11 +200,8 @@ class Launcher:
         return pids
 
     def wait_started(self, count):
-        try:
-            return wait_for(f"emulator {count} to start",
-                            lambda: self.alive() and len(self.started()) >= count and self.started())
-        except Failure as failure:
-            raise Failure(f"{failure}; the launcher: {self.state()}")
+        return self.wait(f"emulator {count} to start",
+                         lambda: len(self.started()) >= count and self.started())
 
     def close(self):
         """Closes the window as its close box does; returns the exit status."""
@@ -320,7 +327,7 @@ def x_server_gone(with_dialog):
         launcher = launcher_for(case / "cwd", own_display=True)
         if with_dialog:
             launcher.click(LOAD_ROM)
-            wait_for("the ROM dialog", lambda: launcher.alive() and launcher.others())
+            launcher.wait("the ROM dialog", launcher.others)
         os.killpg(launcher.display_server.pid, signal.SIGKILL)
         try:
             status = launcher.process.wait(timeout=15)
