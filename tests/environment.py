@@ -289,7 +289,8 @@ def no_writable_home(home_set):
             extra["XDG_RUNTIME_DIR"] = str(runtime)
         else:
             check(not home_set or not os.access(home, os.W_OK), "the home folder is writable")
-        launcher = launcher_for(case / "cwd", unset=unset, extra=extra, argv_prefix=prefix)
+        launcher = launcher_for(case / "cwd", unset=unset, extra=extra, argv_prefix=prefix,
+                                copied=bool(prefix))
         rom = case / "roms" / "game.rom"
         launcher.choose_rom(rom)
         launcher.wait_started(1)
@@ -365,8 +366,11 @@ def run_case(name, function, kovrane, emulator, scratch, base_env):
     with Processes() as processes:
         STARTED.append(processes)
 
-        def launcher_for(cwd, unset=(), extra=None, own_display=False, script=None, **options):
-            """A launcher in CWD beside ./vexlun2: the fake emulator, or SCRIPT."""
+        def launcher_for(cwd, unset=(), extra=None, own_display=False, script=None,
+                         copied=False, **options):
+            """A launcher in CWD beside ./vexlun2: the fake emulator, or SCRIPT.
+            COPIED: the launcher and the sanitizers' suppressions are run from copies
+            in the case's folder, which another user can reach."""
             cwd.mkdir(exist_ok=True)
             program = cwd / "vexlun2"
             if script:
@@ -380,7 +384,18 @@ def run_case(name, function, kovrane, emulator, scratch, base_env):
             if own_display:
                 env["DISPLAY"] = start_display(processes, scratch, name.replace(" ", "-"))
                 server = processes.started[-1]
-            launcher = Launcher(processes, kovrane, cwd, env, case / "kovrane.stderr", **options)
+            program = kovrane
+            if copied:
+                program = shutil.copy(kovrane, case)
+                for key in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+                    options_list = env.get(key, "").split(":")
+                    for i, option in enumerate(options_list):
+                        if option.startswith("suppressions="):
+                            copy = shutil.copy(option.split("=", 1)[1], case / f"{key}.supp")
+                            options_list[i] = f"suppressions={copy}"
+                    if key in env:
+                        env[key] = ":".join(options_list)
+            launcher = Launcher(processes, program, cwd, env, case / "kovrane.stderr", **options)
             launcher.display_server = server
             return launcher
 
