@@ -146,18 +146,26 @@ class Launcher:
         dialog = self.wait("the ROM dialog", self.others)
         run("xdotool", "windowfocus", "--sync", str(dialog[0]), env=self.env)
         run("xdotool", "type", "--delay", "0", str(path), env=self.env)
-        # The name field's completer may have opened its list, which would take
-        # the Return for itself; once the launcher is idle the list is there or not.
-        self.settle()
-        if [w for w in self.others() if w != dialog[0]]:
-            run("xdotool", "key", "Escape", env=self.env)
-            self.wait("the completer's list to close", lambda: self.others() == dialog)
-        run("xdotool", "key", "Return", env=self.env)
+
         # Gone, not only hidden: the slot that opened it has returned (or shows
         # an error box), so a click that follows is not taken while it winds up.
-        self.wait("the dialog to go", lambda: (
-            dialog[0] not in visible_windows(self.process.pid, self.env, only_visible=False)
-            or "Error" in map(self.title, self.others())))
+        def gone():
+            return self.alive() and (
+                dialog[0] not in visible_windows(self.process.pid, self.env, only_visible=False)
+                or "Error" in map(self.title, self.others()))
+
+        # The name field's completer opens its list once it has read the folder,
+        # and the list takes a Return for itself (picking the same name); Return
+        # is then pressed again, as a user would.
+        for _ in range(5):
+            run("xdotool", "key", "Return", env=self.env)
+            try:
+                wait_for("the dialog to go", gone, timeout=3)
+                break
+            except Failure:
+                pass
+        else:
+            raise Failure(f"the dialog stays after Return; the launcher: {self.state()}")
         self.settle()
 
     def settle(self):
