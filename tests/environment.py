@@ -32,6 +32,7 @@ PR_SET_CHILD_SUBREAPER = 36
 # Where the buttons are in the window: their centres.
 LOAD_ROM = (50, 283)
 START = (50, 403)
+EMPTY = (160, 403)  # beside Start
 
 # Emulators that misbehave; each first notes its pid in "started".
 MISBEHAVING = {
@@ -166,22 +167,11 @@ class Launcher:
                 pass
         else:
             raise Failure(f"the dialog stays after Return; the launcher: {self.state()}")
-        self.settle()
-
-    def settle(self):
-        """Waits until the launcher has used no processor time for a while: what
-        follows a dialog (focus, state written) is done, and takes no click."""
-        def busy_time():
-            fields = Path(f"/proc/{self.process.pid}/stat").read_text().rsplit(")", 1)[1].split()
-            return int(fields[11]) + int(fields[12])  # utime, stime
-        last = [None]
-
-        def idle():
-            now = busy_time()
-            was, last[0] = last[0], now
-            time.sleep(0.25)
-            return self.alive() and was == now
-        wait_for("the launcher to settle", idle)
+        # Now and then (most often in the sanitizer build) the first click after
+        # the dialog went was lost, apparently taken to close the completer's
+        # list that went with the dialog. A click on an empty spot of the window
+        # takes that part, and does nothing otherwise.
+        self.click(EMPTY)
 
     def error_box(self):
         """The text of the box that is up, which is then closed with Return."""
