@@ -32,7 +32,6 @@ PR_SET_CHILD_SUBREAPER = 36
 # Where the buttons are in the window: their centres.
 LOAD_ROM = (50, 283)
 START = (50, 403)
-EMPTY = (160, 403)  # beside Start
 
 # Emulators that misbehave; each first notes its pid in "started".
 MISBEHAVING = {
@@ -156,9 +155,12 @@ class Launcher:
                 or "Error" in map(self.title, self.others()))
 
         # The name field's completer opens its list once it has read the folder,
-        # and the list takes a Return for itself (picking the same name); Return
-        # is then pressed again, as a user would.
+        # and the list takes a Return for itself (picking the same name), or the
+        # focus goes with it; the dialog is then given the focus and Return again,
+        # as a user would.
         for _ in range(5):
+            subprocess.run(["xdotool", "windowfocus", "--sync", str(dialog[0])], env=self.env,
+                           capture_output=True, timeout=30)
             run("xdotool", "key", "Return", env=self.env)
             try:
                 wait_for("the dialog to go", gone, timeout=3)
@@ -167,11 +169,20 @@ class Launcher:
                 pass
         else:
             raise Failure(f"the dialog stays after Return; the launcher: {self.state()}")
-        # Now and then (most often in the sanitizer build) the first click after
-        # the dialog went was lost, apparently taken to close the completer's
-        # list that went with the dialog. A click on an empty spot of the window
-        # takes that part, and does nothing otherwise.
-        self.click(EMPTY)
+
+    def press_start(self, answered):
+        """Clicks Start until ANSWERED() holds. Now and then, most often in the
+        sanitizer build, the first click after the file dialog went is lost
+        (apparently to Qt's closing of the dialog's completer list); a user
+        would click again, and so does this."""
+        for _ in range(5):
+            self.click(START)
+            try:
+                return wait_for("Start to be answered", lambda: self.alive() and answered(),
+                                timeout=3)
+            except Failure:
+                pass
+        raise Failure(f"Start is not answered; the launcher: {self.state()}")
 
     def error_box(self):
         """The text of the box that is up, which is then closed with Return."""
@@ -238,7 +249,7 @@ def working_folder_deleted(case, launcher_for):
     saw("started once, then the working folder was deleted")
     for how in ("Start", "Load ROM with autostart"):
         if how == "Start":
-            launcher.click(START)
+            launcher.press_start(lambda: "Error" in map(launcher.title, launcher.others()))
         else:
             launcher.choose_rom(rom)
         text = launcher.error_box()
@@ -292,7 +303,7 @@ def no_writable_home(home_set):
         rom = case / "roms" / "game.rom"
         launcher.choose_rom(rom)
         launcher.wait_started(1)
-        launcher.click(START)
+        launcher.press_start(lambda: len(launcher.started()) >= 2)
         for pid in launcher.wait_started(2):
             argv = (case / "cwd" / f"launch-{pid}.args").read_text().splitlines()
             check(argv == ["./vexlun2", str(rom)], f"the emulator got {argv}")
@@ -311,8 +322,7 @@ def misbehaving_emulator(script):
             launcher.choose_rom(case / "roms" / "game.rom")
             launcher.wait_started(1)
             time.sleep(0.3)
-            launcher.click(START)
-            launcher.wait_started(2)
+            launcher.press_start(lambda: len(launcher.started()) >= 2)
             check(not launcher.others(), "a box came up")
             saw("started it, then Start started it again, no box")
             closes_cleanly(launcher)
