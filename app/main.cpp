@@ -2,9 +2,11 @@
 #include <QApplication>
 
 #include "kovrane_v2_0.h"
+#include "standardstreams.h"
 
 int main(int argc, char *argv[])
 {
+    openClosedStandardStreams(); // before anything opens a file
     QApplication app(argc, argv);
 
     // Owned by nobody on purpose: the program ends when its last window

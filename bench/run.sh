@@ -73,6 +73,27 @@ cat "$work"/construction.csv "$work"/launch.csv "$work"/returnToMain.csv | tr -d
             "<= 3 ms", (a <= 3 ? "yes" : "no")
     }' >>"$rows"
 
+# The long session: one launcher, Start clicked again and again.
+starts=1000 every=100
+$smoke && starts=30 every=10
+logged "$work/soak.log" "$work/soak.err" /usr/bin/python3 "$(dirname "$0")/soak.py" \
+    "$build/kovrane" "$build/bench/stampemulator" "$starts" "$every"
+awk -F'\t' -v first="$every" -v last="$starts" '
+    $1 == "summary" { v[$2] = $3; if (NF > 3) v[$4] = $5 }
+    function row(what, a, b, target, met) {
+        print "long session: " what ", start " first " to " last, a " -> " b, "-", "-", target, \
+            (met ? "yes" : "no")
+    }
+    END {
+        OFS = "\t"
+        row("RSS (KiB)", v["rss_first"], v["rss_last"], "growth < 64", v["rss_last"] - v["rss_first"] < 64)
+        row("descriptors", v["fds_first"], v["fds_last"], "no more", v["fds_last"] <= v["fds_first"])
+        row("threads", v["threads_first"], v["threads_last"], "no more", \
+            v["threads_last"] <= v["threads_first"])
+        print "long session: zombies left, most at any sample", v["zombies"], "-", "-", "0", \
+            (v["zombies"] == 0 ? "yes" : "no")
+    }' "$work/soak.log" >>"$rows"
+
 mode="full"
 $smoke && mode="smoke: one short run each, figures not meaningful"
 echo "Kovrane benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Qt $qt ($mode)"
@@ -96,3 +117,6 @@ echo
             }
         }
     }'
+echo
+echo "long session, the launcher every $every starts:"
+grep '^starts' "$work/soak.log"

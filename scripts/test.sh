@@ -11,3 +11,10 @@ scripts/deps.sh xvfb xauth xdotool x11-utils imagemagick dbus-daemon at-spi2-cor
 scripts/windows.sh
 scripts/build.sh -DBUILD_TESTING=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+# The widget and launch tests again, built with the sanitizers: any report fails.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKOVRANE_SANITIZE=ON \
+    >/dev/null
+cmake --build build-asan --parallel "$(nproc)"
+ctest --test-dir build-asan --label-regex '^(widgets|realwindow)$' --output-on-failure \
+    --parallel "$(nproc)"
