@@ -4,4 +4,6 @@
 // Nothing to fill on Windows: a windowed program commonly starts without
 // standard handles, the system hands out no handle in their place, and the
 // emulator is given the same handles the launcher has.
-void openClosedStandardStreams() { }
+void openClosedStandardStreams()
+{
+}
