@@ -19,13 +19,12 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from realwindow import (Failure, Processes, accessible_windows, check, close_request, run, saw,
-                        start_reporting, stop, wait_for)
+from realwindow import (Failure, Processes, accessible_windows, check, close_request, run,
+                        run_checks, saw, start_reporting, wait_for)
 
 TIME_LIMIT = 240  # seconds for every case together (the sanitizer build is slow)
 PR_SET_CHILD_SUBREAPER = 36
@@ -417,47 +416,39 @@ def main():
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
         print("FAIL: cannot adopt the emulators (child subreaper)", file=sys.stderr)
         return 1
-    signal.signal(signal.SIGTERM, stop("stopped from outside"))
-    signal.signal(signal.SIGALRM, stop(f"not done within {TIME_LIMIT} s"))
-    signal.alarm(TIME_LIMIT)
-    scratch = Path(tempfile.mkdtemp(prefix="kovrane-environment-"))
-    scratch.chmod(0o755)
-    failed = []
-    try:
-        with Processes() as processes:
-            STARTED.append(processes)
-            unset = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")
-            env = {k: v for k, v in os.environ.items() if k not in unset}
-            runtime = scratch / "runtime"
-            runtime.mkdir(mode=0o700)
-            env.update(XDG_RUNTIME_DIR=str(runtime), HOME=str(scratch / "home"),
-                       XDG_CONFIG_HOME=str(scratch / "home" / ".config"))
-            env["DISPLAY"] = start_display(processes, scratch, "shared")
-            env["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
-                processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
-                scratch / "dbus.log", env=env)
-            os.environ.update(env)  # for AT-SPI in this process
-            for name in chosen:
-                print(f"case: {name}", flush=True)
-                try:
-                    run_case(name, CASES[name], kovrane, emulator, scratch, env)
-                except Failure as failure:
-                    print(f"FAIL: {name}: {failure}", file=sys.stderr, flush=True)
-                    failed.append(name)
-                finally:
-                    reap_orphans()
-            signal.alarm(0)
-            signal.signal(signal.SIGTERM, signal.SIG_IGN)
-    except Failure as failure:
-        print("FAIL:", failure, file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    if failed:
-        print(f"{len(failed)} of {len(chosen)} cases failed: {', '.join(failed)}", file=sys.stderr)
-        return 1
-    print(f"hostile environment: all {len(chosen)} cases passed")
-    return 0
+
+    def body(scratch, processes):
+        scratch.chmod(0o755)
+        STARTED.append(processes)
+        unset = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS")
+        env = {k: v for k, v in os.environ.items() if k not in unset}
+        runtime = scratch / "runtime"
+        runtime.mkdir(mode=0o700)
+        env.update(XDG_RUNTIME_DIR=str(runtime), HOME=str(scratch / "home"),
+                   XDG_CONFIG_HOME=str(scratch / "home" / ".config"))
+        env["DISPLAY"] = start_display(processes, scratch, "shared")
+        env["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
+            processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
+            scratch / "dbus.log", env=env)
+        os.environ.update(env)  # for AT-SPI in this process
+        failed = []
+        for name in chosen:
+            print(f"case: {name}", flush=True)
+            try:
+                run_case(name, CASES[name], kovrane, emulator, scratch, env)
+            except Failure as failure:
+                print(f"FAIL: {name}: {failure}", file=sys.stderr, flush=True)
+                failed.append(name)
+            finally:
+                reap_orphans()
+        if failed:
+            print(f"{len(failed)} of {len(chosen)} cases failed: {', '.join(failed)}",
+                  file=sys.stderr)
+            return 1
+        print(f"hostile environment: all {len(chosen)} cases passed")
+        return 0
+
+    return run_checks("environment", TIME_LIMIT, body)
 
 
 if __name__ == "__main__":
