@@ -143,8 +143,6 @@ class Launcher:
     def choose_rom(self, path):
         self.click(LOAD_ROM)
         dialog = self.wait("the ROM dialog", self.others)
-        run("xdotool", "windowfocus", "--sync", str(dialog[0]), env=self.env)
-        run("xdotool", "type", "--delay", "0", str(path), env=self.env)
 
         # Gone, not only hidden: the slot that opened it has returned (or shows
         # an error box), so a click that follows is not taken while it winds up.
@@ -154,12 +152,15 @@ class Launcher:
                 or "Error" in map(self.title, self.others()))
 
         # The name field's completer opens its list once it has read the folder,
-        # and the list takes a Return for itself (picking the same name), or the
-        # focus goes with it; the dialog is then given the focus and Return again,
-        # as a user would.
+        # and the list takes a Return for itself (picking a name it offers, which
+        # may be a folder the dialog then goes into), or the focus goes with it;
+        # the name is then typed into the field (Alt+N) again, and Return, as a
+        # user would.
         for _ in range(5):
             subprocess.run(["xdotool", "windowfocus", "--sync", str(dialog[0])], env=self.env,
                            capture_output=True, timeout=30)
+            run("xdotool", "key", "alt+n", "ctrl+a", env=self.env)
+            run("xdotool", "type", "--delay", "0", str(path), env=self.env)
             run("xdotool", "key", "Return", env=self.env)
             try:
                 wait_for("the dialog to go", gone, timeout=3)
