@@ -14,11 +14,11 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
 
+#include "emulatorfolder.h"
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
 #include "qtwarnings.h"
@@ -47,14 +47,11 @@ private slots:
     void fullPath();
 
 private:
-    QString makeFile(const QString &name);
     Answers dragAndDrop(const QPoint &at, const QMimeData &data,
         Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    QStringList takeLaunch();
 
-    QTemporaryDir *scratch = nullptr;
-    QString previousDir;
+    EmulatorFolder *folder = nullptr;
     Kovrane_v2_0 *window = nullptr;
     QLabel *romLabel = nullptr, *biosLabel = nullptr;
 };
@@ -68,11 +65,8 @@ void tst_Drop::initTestCase()
 void tst_Drop::init()
 {
     failOnUnexpectedWarnings();
-    scratch = new QTemporaryDir;
-    QVERIFY(scratch->isValid());
-    previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(scratch->path()));
-    QVERIFY(QFile::copy(QStringLiteral(FAKE_EMULATOR), QStringLiteral("vexlun2")));
+    folder = new EmulatorFolder;
+    QVERIFY(folder->isValid());
 
     window = new Kovrane_v2_0;
     window->show();
@@ -84,16 +78,7 @@ void tst_Drop::init()
 void tst_Drop::cleanup()
 {
     delete window;
-    QDir::setCurrent(previousDir);
-    delete scratch;
-}
-
-QString tst_Drop::makeFile(const QString &name)
-{
-    QFile file(QDir(scratch->path()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write("data") != 4)
-        return QString();
-    return file.fileName();
+    delete folder;
 }
 
 // Drags the data onto a point of the window's central area, moves it a pixel
@@ -120,26 +105,6 @@ Answers tst_Drop::dragAndDrop(const QPoint &at, const QMimeData &data, Qt::DropA
     answers.drop = drop.isAccepted();
     answers.action = drop.dropAction();
     return answers;
-}
-
-// Waits for the next emulator to record its arguments and returns them.
-QStringList tst_Drop::takeLaunch()
-{
-    QStringList names;
-    if (!QTest::qWaitFor(
-            [&] {
-                names = QDir().entryList({QStringLiteral("launch-*.args")}, QDir::Files);
-                return !names.isEmpty();
-            },
-            5000))
-        return {QStringLiteral("(nothing started)")};
-    QFile file(names.first());
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("(unreadable)")};
-    QStringList argv = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    argv.removeLast(); // after the last newline
-    file.remove();
-    return argv;
 }
 
 // Points in the central area, on the widgets of the window.
@@ -183,7 +148,7 @@ void tst_Drop::drops()
     QFETCH(bool, autostart);
     QFETCH(QString, chosen);
 
-    const QString path = makeFile(QStringLiteral("game.rom"));
+    const QString path = folder->makeFile(QStringLiteral("game.rom"));
     QVERIFY(!path.isEmpty());
     QMimeData data;
     Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
@@ -194,15 +159,16 @@ void tst_Drop::drops()
             modifiers = Qt::ShiftModifier;
     } else if (payload == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(QStringLiteral("roms.rom")));
-        data.setUrls({QUrl::fromLocalFile(QDir(scratch->path()).filePath("roms.rom"))});
+        data.setUrls({QUrl::fromLocalFile(QDir(folder->path()).filePath("roms.rom"))});
     } else if (payload == QLatin1String("two files")) {
-        data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(makeFile("other.rom"))});
+        data.setUrls(
+            {QUrl::fromLocalFile(path), QUrl::fromLocalFile(folder->makeFile("other.rom"))});
     } else if (payload == QLatin1String("remote")) {
         data.setUrls({QUrl(QStringLiteral("https://example.org/game.rom"))});
     } else if (payload == QLatin1String("text")) {
         data.setText(path);
     } else if (payload == QLatin1String("gone")) {
-        data.setUrls({QUrl::fromLocalFile(QDir(scratch->path()).filePath("gone.rom"))});
+        data.setUrls({QUrl::fromLocalFile(QDir(folder->path()).filePath("gone.rom"))});
     } else if (payload == QLatin1String("move only")) {
         data.setUrls({QUrl::fromLocalFile(path)});
         actions = Qt::MoveAction;
@@ -225,10 +191,10 @@ void tst_Drop::drops()
         QTRY_COMPARE(label->text(), QStringLiteral("game.rom"));
     const bool launches = chosen == QLatin1String("ROM") && autostart;
     if (launches) {
-        QCOMPARE(takeLaunch(), QStringList({QStringLiteral("./vexlun2"), path}));
+        QCOMPARE(folder->nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), path}));
     } else {
         QTest::qWait(100);
-        QCOMPARE(QDir().entryList({QStringLiteral("launch-*.args")}, QDir::Files), {});
+        QCOMPARE(folder->launchCount(), 0);
     }
     if (!accepted)
         QCOMPARE(label->text(), QStringLiteral("No ROM loaded"));
@@ -243,7 +209,7 @@ void tst_Drop::drops()
     driver.answer(ModalDriver::ok());
     window->findChild<QPushButton *>(QStringLiteral("startButton"))->click();
     if (chosen == QLatin1String("ROM")) {
-        QCOMPARE(takeLaunch(), QStringList({QStringLiteral("./vexlun2"), path}));
+        QCOMPARE(folder->nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), path}));
     } else {
         QCOMPARE(driver.seen.size(), 1);
         QCOMPARE(driver.seen.first().text, QStringLiteral("Please select a ROM file"));
@@ -282,10 +248,10 @@ void tst_Drop::pathAsTheDialogGivesIt()
     QFETCH(QString, picked);
     QFETCH(QString, dropped);
 
-    const QDir here(scratch->path());
+    const QDir here(folder->path());
     if (file.contains(QLatin1Char('/')))
         QVERIFY(here.mkpath(file.section(QLatin1Char('/'), 0, 0)));
-    QVERIFY(!makeFile(file).isEmpty());
+    QVERIFY(!folder->makeFile(file).isEmpty());
     QFile::link(QStringLiteral("game.rom"), here.filePath(QStringLiteral("link.rom")));
     QFile::link(QStringLiteral("real"), here.filePath(QStringLiteral("linked")));
 
@@ -293,13 +259,13 @@ void tst_Drop::pathAsTheDialogGivesIt()
     driver.answer(ModalDriver::choose(here.filePath(picked)));
     window->findChild<QPushButton *>(QStringLiteral("romButton"))->click();
     QVERIFY(driver.seen.size() == 1 && driver.seen.first().answered);
-    const QStringList byDialog = takeLaunch();
+    const QStringList byDialog = folder->nextLaunch().argv;
     QCOMPARE(byDialog.size(), 2);
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(here.path() + QLatin1Char('/') + dropped)});
     QVERIFY(dragAndDrop(onPicture, data).drop);
-    QCOMPARE(takeLaunch(), byDialog);
+    QCOMPARE(folder->nextLaunch().argv, byDialog);
 }
 
 void tst_Drop::fullPath_data()
@@ -332,7 +298,7 @@ void tst_Drop::fullPath()
     QCOMPARE(shown->toolTip(), QString());
     QCOMPARE(accessible->text(QAccessible::Description), QString());
 
-    const QString path = makeFile(name);
+    const QString path = folder->makeFile(name);
     QVERIFY2(!path.isEmpty(), "the file system takes no name of 200 characters");
     if (byDrop) {
         QMimeData data;

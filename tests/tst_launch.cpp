@@ -11,12 +11,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <dirent.h>
 #include <signal.h>
 
+#include "emulatorfolder.h"
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
 #include "qtwarnings.h"
@@ -35,13 +35,6 @@ static QSet<int> openDescriptors()
     return fds;
 }
 static const QSet<int> inheritedDescriptors = openDescriptors();
-
-struct Launch
-{
-    qint64 pid = 0;
-    QStringList argv;
-    QStringList descriptors; // "fd<TAB>target"
-};
 
 class tst_Launch final : public QObject
 {
@@ -68,15 +61,9 @@ private slots:
     void descriptors();
 
 private:
-    QString makeFile(const QString &name);
-    void installEmulator();
     void choose(QPushButton *button, const QString &path, int filterIndex = 0);
-    Launch nextLaunch();
-    int launchCount() const;
 
-    QTemporaryDir *scratch = nullptr;
-    QString previousDir;
-    QSet<QString> launchesRead;
+    EmulatorFolder *folder = nullptr;
     Kovrane_v2_0 *window = nullptr;
     ModalDriver *driver = nullptr;
     QPushButton *romButton = nullptr, *biosButton = nullptr, *startButton = nullptr;
@@ -94,12 +81,8 @@ void tst_Launch::initTestCase()
 void tst_Launch::init()
 {
     failOnUnexpectedWarnings();
-    scratch = new QTemporaryDir;
-    QVERIFY(scratch->isValid());
-    previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(scratch->path()));
-    installEmulator();
-    launchesRead.clear();
+    folder = new EmulatorFolder;
+    QVERIFY(folder->isValid());
 
     window = new Kovrane_v2_0;
     window->show();
@@ -119,22 +102,7 @@ void tst_Launch::cleanup()
     QFile::remove(QStringLiteral("hold"));
     delete driver;
     delete window;
-    QDir::setCurrent(previousDir);
-    delete scratch;
-}
-
-QString tst_Launch::makeFile(const QString &name)
-{
-    QFile file(QDir(scratch->path()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write("data") != 4)
-        return QString();
-    return file.fileName();
-}
-
-void tst_Launch::installEmulator()
-{
-    QFile::remove(QStringLiteral("vexlun2"));
-    QVERIFY(QFile::copy(QStringLiteral(FAKE_EMULATOR), QStringLiteral("vexlun2")));
+    delete folder;
 }
 
 // Picks a file through the button's dialog; the dialog's answer is checked by
@@ -143,43 +111,6 @@ void tst_Launch::choose(QPushButton *button, const QString &path, int filterInde
 {
     driver->answer(ModalDriver::choose(path, filterIndex));
     button->click();
-}
-
-int tst_Launch::launchCount() const
-{
-    return QDir().entryList({QStringLiteral("launch-*.args")}, QDir::Files).size();
-}
-
-// Waits for an emulator started since the last call and returns what it saw.
-Launch tst_Launch::nextLaunch()
-{
-    Launch launch;
-    QStringList fresh;
-    const bool started = QTest::qWaitFor(
-        [&] {
-            fresh = QDir().entryList({QStringLiteral("launch-*.args")}, QDir::Files);
-            for (const QString &name : std::as_const(launchesRead))
-                fresh.removeAll(name);
-            return !fresh.isEmpty();
-        },
-        5000);
-    if (!started)
-        return launch;
-    const QString name = fresh.first();
-    launchesRead.insert(name);
-    launch.pid = name.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toLongLong();
-    auto lines = [](const QString &fileName) {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return QStringList {QStringLiteral("(unreadable)")};
-        QStringList result = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        result.removeLast(); // after the last newline
-        return result;
-    };
-    launch.argv = lines(name);
-    launch.descriptors
-        = lines(QString(name).replace(QLatin1String(".args"), QLatin1String(".fds")));
-    return launch;
 }
 
 void tst_Launch::arguments_data()
@@ -214,18 +145,18 @@ void tst_Launch::arguments()
     QFETCH(QString, bios);
     QFETCH(int, romFilter);
 
-    const QString romPath = makeFile(rom);
+    const QString romPath = folder->makeFile(rom);
     QVERIFY(!romPath.isEmpty());
     QStringList expected {QStringLiteral("./vexlun2"), romPath};
     if (!bios.isEmpty()) {
-        const QString biosPath = makeFile(bios);
+        const QString biosPath = folder->makeFile(bios);
         QVERIFY(!biosPath.isEmpty());
         choose(biosButton, biosPath);
         expected << biosPath;
     }
     choose(romButton, romPath, romFilter); // autostart is on
 
-    const Launch launch = nextLaunch();
+    const Launch launch = folder->nextLaunch();
     QCOMPARE(launch.argv, expected);
     QVERIFY(driver->seen.size() == (bios.isEmpty() ? 1 : 2));
     for (const SeenModal &modal : std::as_const(driver->seen))
@@ -300,8 +231,8 @@ void tst_Launch::failures()
             QVERIFY(writeEmulator("#!/nonexistent/interpreter\n"));
     }
     autostartBox->setChecked(autostartOn);
-    const QString romPath = makeFile(QStringLiteral("game.rom"));
-    const QString biosPath = makeFile(QStringLiteral("bios.bin"));
+    const QString romPath = folder->makeFile(QStringLiteral("game.rom"));
+    const QString biosPath = folder->makeFile(QStringLiteral("bios.bin"));
     if (chooseBios)
         choose(biosButton, biosPath);
     if (chooseRom) {
@@ -323,7 +254,7 @@ void tst_Launch::failures()
     QCOMPARE(box.text, message.contains(QLatin1String("%1")) ? message.arg(romPath) : message);
     QString because = reason;
     if (!because.isEmpty())
-        because = because.arg(QDir::toNativeSeparators(QDir(scratch->path()).canonicalPath()));
+        because = because.arg(QDir::toNativeSeparators(QDir(folder->path()).canonicalPath()));
     if (because.contains(QLatin1String("%2"))) // the system's words, as Qt 6.4 gives them
         because = because.arg(QStringLiteral("execv: ") + qt_error_string(ENOENT));
     QCOMPARE(box.informativeText, because);
@@ -345,15 +276,15 @@ void tst_Launch::failures()
     QCOMPARE(process->program(), chooseRom ? QStringLiteral("./vexlun2") : QString());
     QCOMPARE(process->arguments(), built);
     QVERIFY(window->isVisible());
-    QCOMPARE(launchCount(), 0);
+    QCOMPARE(folder->launchCount(), 0);
 
     // The launcher carries on: with the emulator in place, the same choice starts.
     if (!chooseRom)
         return;
     QDir().rmdir(vexlun2);
-    installEmulator();
+    QVERIFY(folder->installEmulator());
     startButton->click();
-    QCOMPARE(nextLaunch().argv, QStringList {QStringLiteral("./vexlun2")} + built);
+    QCOMPARE(folder->nextLaunch().argv, QStringList {QStringLiteral("./vexlun2")} + built);
 }
 
 void tst_Launch::dialogs_data()
@@ -401,7 +332,7 @@ void tst_Launch::dialogs()
     QCOMPARE(seen.text, filters);
     QCOMPARE(seen.parent, window);
     QVERIFY(seen.windowModal);
-    QCOMPARE(directory, QDir(scratch->path()).canonicalPath());
+    QCOMPARE(directory, QDir(folder->path()).canonicalPath());
     QCOMPARE(selectedFilter, filters.section(QStringLiteral(";;"), 0, 0));
     QCOMPARE(mode, QFileDialog::ExistingFile);
     QVERIFY(resolvesLinks);
@@ -414,8 +345,8 @@ void tst_Launch::cancel()
     romButton->click();
     QCOMPARE(romLabel->text(), QStringLiteral("No ROM loaded"));
 
-    const QString romPath = makeFile(QStringLiteral("first.rom"));
-    const QString biosPath = makeFile(QStringLiteral("first.bin"));
+    const QString romPath = folder->makeFile(QStringLiteral("first.rom"));
+    const QString biosPath = folder->makeFile(QStringLiteral("first.bin"));
     choose(romButton, romPath);
     choose(biosButton, biosPath);
     autostartBox->setChecked(true);
@@ -429,10 +360,11 @@ void tst_Launch::cancel()
     QCOMPARE(biosLabel->text(), QStringLiteral("first.bin"));
     QCOMPARE(process->program(), QString()); // nothing was started
     QTest::qWait(100);
-    QCOMPARE(launchCount(), 0);
+    QCOMPARE(folder->launchCount(), 0);
 
     startButton->click();
-    QCOMPARE(nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath, biosPath}));
+    QCOMPARE(
+        folder->nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath, biosPath}));
 }
 
 void tst_Launch::autostart_data()
@@ -448,28 +380,28 @@ void tst_Launch::autostart()
 
     QVERIFY(autostartBox->isChecked()); // as the window starts
     autostartBox->setChecked(checked);
-    const QString romPath = makeFile(QStringLiteral("game.rom"));
+    const QString romPath = folder->makeFile(QStringLiteral("game.rom"));
     choose(romButton, romPath);
 
     QCOMPARE(romLabel->text(), QStringLiteral("game.rom"));
     if (checked) {
-        QCOMPARE(nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath}));
+        QCOMPARE(folder->nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath}));
     } else {
         QCOMPARE(process->program(), QString());
         QTest::qWait(100);
-        QCOMPARE(launchCount(), 0);
+        QCOMPARE(folder->launchCount(), 0);
     }
     QCOMPARE(driver->seen.size(), 1);
 }
 
 void tst_Launch::sameRomTwiceWhileRunning()
 {
-    QVERIFY(!makeFile(QStringLiteral("hold")).isEmpty());
-    const QString romPath = makeFile(QStringLiteral("game.rom"));
+    QVERIFY(!folder->makeFile(QStringLiteral("hold")).isEmpty());
+    const QString romPath = folder->makeFile(QStringLiteral("game.rom"));
     choose(romButton, romPath);
-    const Launch first = nextLaunch();
+    const Launch first = folder->nextLaunch();
     choose(romButton, romPath);
-    const Launch second = nextLaunch();
+    const Launch second = folder->nextLaunch();
 
     QCOMPARE(first.argv, QStringList({QStringLiteral("./vexlun2"), romPath}));
     QCOMPARE(second.argv, first.argv);
@@ -480,18 +412,19 @@ void tst_Launch::sameRomTwiceWhileRunning()
 
 void tst_Launch::biosIsUsedFromTheNextStart()
 {
-    const QString romPath = makeFile(QStringLiteral("game.rom"));
-    const QString biosPath = makeFile(QStringLiteral("bios.bin"));
+    const QString romPath = folder->makeFile(QStringLiteral("game.rom"));
+    const QString biosPath = folder->makeFile(QStringLiteral("bios.bin"));
     choose(romButton, romPath);
-    QCOMPARE(nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath}));
+    QCOMPARE(folder->nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath}));
 
     choose(biosButton, biosPath);
     QCOMPARE(biosLabel->text(), QStringLiteral("bios.bin"));
     QTest::qWait(100);
-    QCOMPARE(launchCount(), 1);
+    QCOMPARE(folder->launchCount(), 1);
 
     startButton->click();
-    QCOMPARE(nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath, biosPath}));
+    QCOMPARE(
+        folder->nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath, biosPath}));
 }
 
 class CountingWindow : public Kovrane_v2_0
@@ -508,17 +441,17 @@ public:
 void tst_Launch::autostartCallsTheVirtualSlot()
 {
     CountingWindow counting;
-    const QString romPath = makeFile(QStringLiteral("game.rom"));
+    const QString romPath = folder->makeFile(QStringLiteral("game.rom"));
     choose(counting.findChild<QPushButton *>(QStringLiteral("romButton")), romPath);
     QCOMPARE(counting.starts, 1);
-    QCOMPARE(nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath}));
+    QCOMPARE(folder->nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath}));
 }
 
 void tst_Launch::languageChangeKeepsChoices()
 {
     autostartBox->setChecked(false);
-    const QString romPath = makeFile(QStringLiteral("game.rom"));
-    const QString biosPath = makeFile(QStringLiteral("bios.bin"));
+    const QString romPath = folder->makeFile(QStringLiteral("game.rom"));
+    const QString biosPath = folder->makeFile(QStringLiteral("bios.bin"));
     choose(romButton, romPath);
     choose(biosButton, biosPath);
     QVERIFY(QMetaObject::invokeMethod(window, "languageChange"));
@@ -527,17 +460,18 @@ void tst_Launch::languageChangeKeepsChoices()
     QCOMPARE(biosLabel->text(), QStringLiteral("Using default BIOS"));
     QVERIFY(!autostartBox->isChecked());
     startButton->click();
-    QCOMPARE(nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath, biosPath}));
+    QCOMPARE(
+        folder->nextLaunch().argv, QStringList({QStringLiteral("./vexlun2"), romPath, biosPath}));
 }
 
 void tst_Launch::descriptors()
 {
     // A file the launcher has open stands for all that it opens itself.
-    QFile open(makeFile(QStringLiteral("open.txt")));
+    QFile open(folder->makeFile(QStringLiteral("open.txt")));
     QVERIFY(open.open(QIODevice::ReadOnly));
-    const QString romPath = makeFile(QStringLiteral("game.rom"));
+    const QString romPath = folder->makeFile(QStringLiteral("game.rom"));
     choose(romButton, romPath);
-    const Launch launch = nextLaunch();
+    const Launch launch = folder->nextLaunch();
     QVERIFY(!launch.descriptors.isEmpty());
 
     QStringList leaked;
