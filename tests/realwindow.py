@@ -85,8 +85,8 @@ def wait_for(what, probe, timeout=15):
         time.sleep(0.1)
 
 
-def run(*argv, env=None):
-    result = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=30)
+def run(*argv, env=None, timeout=30):
+    result = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=timeout)
     if result.returncode != 0:
         raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr.strip()}")
     return result.stdout
