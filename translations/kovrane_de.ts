@@ -13,6 +13,7 @@
     </message>
     <message>
         <source>Alt+A</source>
+        <comment>Load ROM</comment>
         <translation>Alt+R</translation>
     </message>
     <message>
@@ -21,6 +22,7 @@
     </message>
     <message>
         <source>Alt+D</source>
+        <comment>Load BIOS</comment>
         <translation>Alt+I</translation>
     </message>
     <message>
@@ -29,6 +31,7 @@
     </message>
     <message>
         <source>Alt+S</source>
+        <comment>Start</comment>
         <translation>Alt+S</translation>
     </message>
     <message>
@@ -36,15 +39,21 @@
         <translation>Ü&amp;ber</translation>
     </message>
     <message>
+        <source>Alt+A</source>
+        <comment>About</comment>
+        <translation>Alt+B</translation>
+    </message>
+    <message>
         <source>No ROM loaded</source>
         <translation>Kein ROM geladen</translation>
     </message>
     <message>
         <source>A&amp;utostart ROM file after loading it</source>
-        <translation>Nach dem Laden &amp;automatisch starten</translation>
+        <translation>ROM-&amp;Autostart nach dem Laden</translation>
     </message>
     <message>
         <source>Alt+U</source>
+        <comment>Autostart</comment>
         <translation>Alt+A</translation>
     </message>
     <message>
@@ -57,6 +66,7 @@
     </message>
     <message>
         <source>Alt+X</source>
+        <comment>Exit</comment>
         <translation>Alt+E</translation>
     </message>
     <message>

@@ -9,18 +9,20 @@
     </message>
     <message>
         <source>Lo&amp;ad ROM</source>
-        <translation>&amp;Cargar ROM</translation>
+        <translation>&amp;Abrir ROM</translation>
     </message>
     <message>
         <source>Alt+A</source>
-        <translation>Alt+C</translation>
+        <comment>Load ROM</comment>
+        <translation>Alt+A</translation>
     </message>
     <message>
         <source>Loa&amp;d BIOS</source>
-        <translation>Cargar &amp;BIOS</translation>
+        <translation>Abrir &amp;BIOS</translation>
     </message>
     <message>
         <source>Alt+D</source>
+        <comment>Load BIOS</comment>
         <translation>Alt+B</translation>
     </message>
     <message>
@@ -29,6 +31,7 @@
     </message>
     <message>
         <source>Alt+S</source>
+        <comment>Start</comment>
         <translation>Alt+I</translation>
     </message>
     <message>
@@ -36,16 +39,22 @@
         <translation>Acerca &amp;de</translation>
     </message>
     <message>
+        <source>Alt+A</source>
+        <comment>About</comment>
+        <translation>Alt+D</translation>
+    </message>
+    <message>
         <source>No ROM loaded</source>
         <translation>Ninguna ROM cargada</translation>
     </message>
     <message>
         <source>A&amp;utostart ROM file after loading it</source>
-        <translation>Iniciar &amp;automáticamente al cargar</translation>
+        <translation>Iniciar a&amp;utomáticamente al abrir</translation>
     </message>
     <message>
         <source>Alt+U</source>
-        <translation>Alt+A</translation>
+        <comment>Autostart</comment>
+        <translation>Alt+U</translation>
     </message>
     <message>
         <source>Using default BIOS</source>
@@ -57,6 +66,7 @@
     </message>
     <message>
         <source>Alt+X</source>
+        <comment>Exit</comment>
         <translation>Alt+S</translation>
     </message>
     <message>
@@ -83,7 +93,7 @@ Escrito por los desarrolladores de Kovrane.</translation>
     </message>
     <message>
         <source>Load a ROM</source>
-        <translation>Cargar una ROM</translation>
+        <translation>Abrir una ROM</translation>
     </message>
     <message>
         <source>ROM files (*.rom *.bin);;All files (*.*)</source>
@@ -91,7 +101,7 @@ Escrito por los desarrolladores de Kovrane.</translation>
     </message>
     <message>
         <source>Load a BIOS</source>
-        <translation>Cargar una BIOS</translation>
+        <translation>Abrir una BIOS</translation>
     </message>
     <message>
         <source>BIOS files (*.rom *.bin);;All files (*.*)</source>

@@ -9,18 +9,20 @@
     </message>
     <message>
         <source>Lo&amp;ad ROM</source>
-        <translation>&amp;Charger ROM</translation>
+        <translation>&amp;Ouvrir ROM</translation>
     </message>
     <message>
         <source>Alt+A</source>
-        <translation>Alt+C</translation>
+        <comment>Load ROM</comment>
+        <translation>Alt+O</translation>
     </message>
     <message>
         <source>Loa&amp;d BIOS</source>
-        <translation>Charger &amp;BIOS</translation>
+        <translation>Ouvrir &amp;BIOS</translation>
     </message>
     <message>
         <source>Alt+D</source>
+        <comment>Load BIOS</comment>
         <translation>Alt+B</translation>
     </message>
     <message>
@@ -29,6 +31,7 @@
     </message>
     <message>
         <source>Alt+S</source>
+        <comment>Start</comment>
         <translation>Alt+D</translation>
     </message>
     <message>
@@ -36,15 +39,21 @@
         <translation>À &amp;propos</translation>
     </message>
     <message>
+        <source>Alt+A</source>
+        <comment>About</comment>
+        <translation>Alt+P</translation>
+    </message>
+    <message>
         <source>No ROM loaded</source>
         <translation>Aucune ROM chargée</translation>
     </message>
     <message>
         <source>A&amp;utostart ROM file after loading it</source>
-        <translation>&amp;Lancer la ROM après chargement</translation>
+        <translation>&amp;Lancer la ROM dès son ouverture</translation>
     </message>
     <message>
         <source>Alt+U</source>
+        <comment>Autostart</comment>
         <translation>Alt+L</translation>
     </message>
     <message>
@@ -57,6 +66,7 @@
     </message>
     <message>
         <source>Alt+X</source>
+        <comment>Exit</comment>
         <translation>Alt+Q</translation>
     </message>
     <message>
@@ -83,7 +93,7 @@ Written by the Kovrane developers.</source>
     </message>
     <message>
         <source>Load a ROM</source>
-        <translation>Charger une ROM</translation>
+        <translation>Ouvrir une ROM</translation>
     </message>
     <message>
         <source>ROM files (*.rom *.bin);;All files (*.*)</source>
@@ -91,7 +101,7 @@ Written by the Kovrane developers.</source>
     </message>
     <message>
         <source>Load a BIOS</source>
-        <translation>Charger un BIOS</translation>
+        <translation>Ouvrir un BIOS</translation>
     </message>
     <message>
         <source>BIOS files (*.rom *.bin);;All files (*.*)</source>

@@ -13,6 +13,7 @@
     </message>
     <message>
         <source>Alt+A</source>
+        <comment>Load ROM</comment>
         <translation>Alt+C</translation>
     </message>
     <message>
@@ -21,6 +22,7 @@
     </message>
     <message>
         <source>Alt+D</source>
+        <comment>Load BIOS</comment>
         <translation>Alt+B</translation>
     </message>
     <message>
@@ -29,11 +31,17 @@
     </message>
     <message>
         <source>Alt+S</source>
+        <comment>Start</comment>
         <translation>Alt+A</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation>&amp;Informazioni</translation>
+        <translation>&amp;Info</translation>
+    </message>
+    <message>
+        <source>Alt+A</source>
+        <comment>About</comment>
+        <translation>Alt+I</translation>
     </message>
     <message>
         <source>No ROM loaded</source>
@@ -45,6 +53,7 @@
     </message>
     <message>
         <source>Alt+U</source>
+        <comment>Autostart</comment>
         <translation>Alt+D</translation>
     </message>
     <message>
@@ -57,6 +66,7 @@
     </message>
     <message>
         <source>Alt+X</source>
+        <comment>Exit</comment>
         <translation>Alt+E</translation>
     </message>
     <message>

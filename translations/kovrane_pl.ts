@@ -9,18 +9,20 @@
     </message>
     <message>
         <source>Lo&amp;ad ROM</source>
-        <translation>&amp;Wczytaj ROM</translation>
+        <translation>&amp;Plik ROM</translation>
     </message>
     <message>
         <source>Alt+A</source>
-        <translation>Alt+W</translation>
+        <comment>Load ROM</comment>
+        <translation>Alt+P</translation>
     </message>
     <message>
         <source>Loa&amp;d BIOS</source>
-        <translation>Wczytaj &amp;BIOS</translation>
+        <translation>Plik &amp;BIOS</translation>
     </message>
     <message>
         <source>Alt+D</source>
+        <comment>Load BIOS</comment>
         <translation>Alt+B</translation>
     </message>
     <message>
@@ -29,11 +31,17 @@
     </message>
     <message>
         <source>Alt+S</source>
+        <comment>Start</comment>
         <translation>Alt+U</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation>&amp;O programie</translation>
+        <translation>&amp;O Kovrane</translation>
+    </message>
+    <message>
+        <source>Alt+A</source>
+        <comment>About</comment>
+        <translation>Alt+O</translation>
     </message>
     <message>
         <source>No ROM loaded</source>
@@ -41,11 +49,12 @@
     </message>
     <message>
         <source>A&amp;utostart ROM file after loading it</source>
-        <translation>Uruchom &amp;automatycznie po wczytaniu</translation>
+        <translation>Uruchamiaj od &amp;razu po otwarciu</translation>
     </message>
     <message>
         <source>Alt+U</source>
-        <translation>Alt+A</translation>
+        <comment>Autostart</comment>
+        <translation>Alt+R</translation>
     </message>
     <message>
         <source>Using default BIOS</source>
@@ -57,6 +66,7 @@
     </message>
     <message>
         <source>Alt+X</source>
+        <comment>Exit</comment>
         <translation>Alt+Z</translation>
     </message>
     <message>
@@ -83,7 +93,7 @@ Napisany przez twórców Kovrane.</translation>
     </message>
     <message>
         <source>Load a ROM</source>
-        <translation>Wczytaj ROM</translation>
+        <translation>Otwórz ROM</translation>
     </message>
     <message>
         <source>ROM files (*.rom *.bin);;All files (*.*)</source>
@@ -91,7 +101,7 @@ Napisany przez twórców Kovrane.</translation>
     </message>
     <message>
         <source>Load a BIOS</source>
-        <translation>Wczytaj BIOS</translation>
+        <translation>Otwórz BIOS</translation>
     </message>
     <message>
         <source>BIOS files (*.rom *.bin);;All files (*.*)</source>

@@ -9,18 +9,20 @@
     </message>
     <message>
         <source>Lo&amp;ad ROM</source>
-        <translation>&amp;Загрузить ROM</translation>
+        <translation>Файл &amp;ROM</translation>
     </message>
     <message>
         <source>Alt+A</source>
-        <translation>Alt+З</translation>
+        <comment>Load ROM</comment>
+        <translation>Alt+R</translation>
     </message>
     <message>
         <source>Loa&amp;d BIOS</source>
-        <translation>Загрузить &amp;BIOS</translation>
+        <translation>Файл &amp;BIOS</translation>
     </message>
     <message>
         <source>Alt+D</source>
+        <comment>Load BIOS</comment>
         <translation>Alt+B</translation>
     </message>
     <message>
@@ -29,11 +31,17 @@
     </message>
     <message>
         <source>Alt+S</source>
+        <comment>Start</comment>
         <translation>Alt+П</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation>&amp;О программе</translation>
+        <translation>&amp;О Kovrane</translation>
+    </message>
+    <message>
+        <source>Alt+A</source>
+        <comment>About</comment>
+        <translation>Alt+О</translation>
     </message>
     <message>
         <source>No ROM loaded</source>
@@ -41,10 +49,11 @@
     </message>
     <message>
         <source>A&amp;utostart ROM file after loading it</source>
-        <translation>&amp;Автозапуск ROM после загрузки</translation>
+        <translation>&amp;Автозапуск после открытия</translation>
     </message>
     <message>
         <source>Alt+U</source>
+        <comment>Autostart</comment>
         <translation>Alt+А</translation>
     </message>
     <message>
@@ -57,6 +66,7 @@
     </message>
     <message>
         <source>Alt+X</source>
+        <comment>Exit</comment>
         <translation>Alt+В</translation>
     </message>
     <message>
@@ -83,7 +93,7 @@ Written by the Kovrane developers.</source>
     </message>
     <message>
         <source>Load a ROM</source>
-        <translation>Загрузка ROM</translation>
+        <translation>Открытие ROM</translation>
     </message>
     <message>
         <source>ROM files (*.rom *.bin);;All files (*.*)</source>
@@ -91,7 +101,7 @@ Written by the Kovrane developers.</source>
     </message>
     <message>
         <source>Load a BIOS</source>
-        <translation>Загрузка BIOS</translation>
+        <translation>Открытие BIOS</translation>
     </message>
     <message>
         <source>BIOS files (*.rom *.bin);;All files (*.*)</source>

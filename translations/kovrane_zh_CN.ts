@@ -9,18 +9,20 @@
     </message>
     <message>
         <source>Lo&amp;ad ROM</source>
-        <translation>加载 ROM(&amp;R)</translation>
+        <translation>加载ROM(&amp;R)</translation>
     </message>
     <message>
         <source>Alt+A</source>
+        <comment>Load ROM</comment>
         <translation>Alt+R</translation>
     </message>
     <message>
         <source>Loa&amp;d BIOS</source>
-        <translation>加载 BIOS(&amp;B)</translation>
+        <translation>加载BIOS(&amp;B)</translation>
     </message>
     <message>
         <source>Alt+D</source>
+        <comment>Load BIOS</comment>
         <translation>Alt+B</translation>
     </message>
     <message>
@@ -29,11 +31,17 @@
     </message>
     <message>
         <source>Alt+S</source>
+        <comment>Start</comment>
         <translation>Alt+S</translation>
     </message>
     <message>
         <source>&amp;About</source>
         <translation>关于(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Alt+A</source>
+        <comment>About</comment>
+        <translation>Alt+A</translation>
     </message>
     <message>
         <source>No ROM loaded</source>
@@ -45,6 +53,7 @@
     </message>
     <message>
         <source>Alt+U</source>
+        <comment>Autostart</comment>
         <translation>Alt+U</translation>
     </message>
     <message>
@@ -57,6 +66,7 @@
     </message>
     <message>
         <source>Alt+X</source>
+        <comment>Exit</comment>
         <translation>Alt+X</translation>
     </message>
     <message>
