@@ -1,7 +1,7 @@
 // Starts as the launcher does, in the language its environment asks for, and
 // prints as one JSON object what a user reads: each control's text and
-// shortcut, the About box, the box of a Start without a ROM, the ROM dialog
-// with Qt's own texts on it, and the box of a start that fails.
+// shortcut and whether the texts fit, the About box, the box of a Start without a ROM, the ROM
+// dialog with Qt's own texts on it, and the box of a start that fails.
 //
 //     languageprobe FOLDER
 //
@@ -25,6 +25,7 @@
 #include "kovrane_v2_0.h"
 #include "languages.h"
 #include "modaldriver.h"
+#include "textfit.h"
 
 int main(int argc, char *argv[])
 {
@@ -52,6 +53,9 @@ int main(int argc, char *argv[])
     }
     for (QLabel *label : {window.romLabel, window.biosLabel})
         seen[label->objectName()] = label->text();
+    const TextFit fit = textFit(&window);
+    seen[QStringLiteral("controls measured")] = fit.checked;
+    seen[QStringLiteral("unfit")] = fit.unfit.join(QStringLiteral("; "));
 
     // What each box or dialog shows, under the name given, as it comes up.
     auto box = [&](const QString &name) {

@@ -34,6 +34,7 @@
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
 #include "qtwarnings.h"
+#include "textfit.h"
 
 struct Message
 {
@@ -170,8 +171,8 @@ struct Translations
         const char *context, const QString &source, const char *disambiguation = nullptr) const
     {
         for (const QTranslator *translator : {&own, &qt}) {
-            const QString text = translator->translate(
-                context, source.toUtf8().constData(), disambiguation);
+            const QString text
+                = translator->translate(context, source.toUtf8().constData(), disambiguation);
             if (!text.isEmpty())
                 return text;
         }
@@ -403,7 +404,8 @@ void tst_Translation::shipped()
     QCOMPARE(messages.size(), shippedTemplate.size());
     auto find = [&](const char *source, const char *comment = "") {
         for (const Message &message : messages)
-            if (message.source == QLatin1String(source) && message.comment == QLatin1String(comment))
+            if (message.source == QLatin1String(source)
+                && message.comment == QLatin1String(comment))
                 return message.translation;
         return QString();
     };
@@ -464,11 +466,9 @@ static QFontDatabase::WritingSystem writingSystem(const QString &language)
 }
 
 // The window keeps its size in every language, so each text must fit the
-// control it is on: the control's width holds its size hint, which the style
-// makes of the text in the control's font (the marked letter's "&" left out,
-// letters of other scripts in the fonts Qt falls back on) and its own margins,
-// and its height holds the text's lines. A translation four times as long as
-// English fits nowhere, which shows that the measure can fail.
+// control it is on (see textfit.h), here in the C locale's fonts and below
+// in each language's own. A translation four times as long as English fits
+// nowhere, which shows that the measure can fail.
 void tst_Translation::fits_data()
 {
     QTest::addColumn<QString>("language"); // empty: English
@@ -505,30 +505,10 @@ void tst_Translation::fits()
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
     QCOMPARE(shown.size(), QSize(330, 500));
 
-    QStringList unfit;
-    int controlsChecked = 0;
-    for (const Control &control : controls) {
-        auto *widget = shown.findChild<QWidget *>(QLatin1String(control.object));
-        if (!qobject_cast<QAbstractButton *>(widget) && !qobject_cast<QLabel *>(widget))
-            continue; // the window's title is the window manager's to show
-        ++controlsChecked;
-        const QString text = qobject_cast<QLabel *>(widget)
-            ? static_cast<QLabel *>(widget)->text()
-            : static_cast<QAbstractButton *>(widget)->text();
-        QVERIFY(!text.isEmpty());
-        const int width = widget->sizeHint().width();
-        const int height = widget->fontMetrics().size(Qt::TextShowMnemonic, text).height();
-        if (width > widget->width() || height > widget->height())
-            unfit << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
-                         .arg(QLatin1String(control.object), text)
-                         .arg(width)
-                         .arg(height)
-                         .arg(widget->width())
-                         .arg(widget->height());
-    }
-    QCOMPARE(controlsChecked, 8);
-    QVERIFY2(overlong ? unfit.size() == controlsChecked : unfit.isEmpty(),
-        qPrintable(unfit.join(QStringLiteral("; "))));
+    const TextFit fit = textFit(&shown);
+    QCOMPARE(fit.checked, 8);
+    QVERIFY2(overlong ? fit.unfit.size() == fit.checked : fit.unfit.isEmpty(),
+        qPrintable(fit.unfit.join(QStringLiteral("; "))));
 }
 
 // The locales the table below starts the probe in, made with localedef
@@ -617,7 +597,7 @@ void tst_Translation::systemLanguage()
         qPrintable(
             QStringLiteral("the probe ended with %1: %2").arg(probe.exitCode()).arg(errors)));
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
-    const QJsonObject seen = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    QJsonObject seen = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
 
     Translations tr;
     if (!language.isEmpty())
@@ -654,6 +634,11 @@ void tst_Translation::systemLanguage()
         "There is no vexlun2 in %1: start the launcher from the folder that holds the emulator.")
                                     .arg(where);
 
+    // The fonts a locale of the language gets may not be the C locale's.
+    QCOMPARE(seen.take(QStringLiteral("controls measured")).toInt(), 8);
+    QVERIFY2(seen.value(QStringLiteral("unfit")).toString().isEmpty(),
+        qPrintable(seen.value(QStringLiteral("unfit")).toString()));
+    seen.remove(QStringLiteral("unfit"));
     QCOMPARE(QStringList(seen.keys()), QStringList(expected.keys()));
     for (auto text = expected.cbegin(); text != expected.cend(); ++text) {
         const QString shown = seen.value(text.key()).toString();
