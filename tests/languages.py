@@ -5,10 +5,10 @@ keys: the Start key opens the error box, titled in that language, and the Load
 ROM key the file dialog, titled in that language. The caption stays the same in
 every language. C.UTF-8 is English.
 
-    languages.py KOVRANE TRANSLATIONS LANGUAGE... [--screenshots FOLDER]
+    languages.py KOVRANE TRANSLATIONS [LANGUAGE...] [--screenshots FOLDER]
 
 TRANSLATIONS is the folder of kovrane_LANGUAGE.ts, where the expected texts
-and keys come from. --screenshots keeps the window as it started in each
+and keys come from; without languages named, every one there. --screenshots keeps the window as it started in each
 language as FOLDER/screenshot-LANGUAGE.png, once every check has passed. The
 locales are made with localedef (Debian's locales package) for LOCPATH.
 """
@@ -160,11 +160,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("kovrane", type=Path)
     parser.add_argument("translations", type=Path)
-    parser.add_argument("languages", nargs="+")
+    parser.add_argument("languages", nargs="*")
     parser.add_argument("--screenshots", type=Path)
     arguments = parser.parse_args()
     arguments.kovrane = str(arguments.kovrane.resolve())
     arguments.translations = arguments.translations.resolve()
+    arguments.languages = arguments.languages or sorted(
+        ts.stem[len("kovrane_"):] for ts in arguments.translations.glob("kovrane_*.ts"))
     if arguments.screenshots:
         arguments.screenshots = arguments.screenshots.resolve()
 
