@@ -16,6 +16,9 @@
 void installTranslations(QCoreApplication &app)
 {
     const QLocale locale; // the system's
+    // The C (or POSIX) locale is English whatever LANGUAGE lists, as gettext has it.
+    if (locale.language() == QLocale::C)
+        return;
     auto *own = new QTranslator(&app);
     if (!own->load(
             locale, QStringLiteral("kovrane"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {

@@ -566,6 +566,9 @@ void tst_Translation::systemLanguage_data()
     QTest::newRow("C") << QStringList {"LANG=C"} << "";
     QTest::newRow("LC_ALL=POSIX over LANG")
         << QStringList {"LANG=de_DE.UTF-8", "LC_ALL=POSIX"} << "";
+    QTest::newRow("LANGUAGE in the C locale") << QStringList {"LC_ALL=C", "LANGUAGE=de"} << "";
+    // The C library's gettext heeds LANGUAGE in C.UTF-8, which is not "C".
+    QTest::newRow("LANGUAGE in C.UTF-8") << QStringList {"LANG=C.UTF-8", "LANGUAGE=de"} << "de";
     QTest::newRow("nothing set") << QStringList {} << "";
 }
 
