@@ -113,7 +113,7 @@ Geschrieben von den Kovrane-Entwicklern.</translation>
     </message>
     <message>
         <source>The vexlun2 in %1 is not a program the launcher may run: it must be the emulator itself, with permission to execute it.</source>
-        <translation>Das vexlun2 in %1 ist kein Programm, das Kovrane ausführen darf: Es muss der Emulator selbst sein und ausführbar sein.</translation>
+        <translation>Das vexlun2 in %1 ist kein Programm, das Kovrane ausführen darf: Es muss der Emulator selbst sein, mit der Berechtigung, ihn auszuführen.</translation>
     </message>
     <message>
         <source>The system did not start the vexlun2 in %1: %2.</source>

@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>No ROM loaded</source>
-        <translation>ROM が読み込まれていません</translation>
+        <translation>ROMが読み込まれていません</translation>
     </message>
     <message>
         <source>A&amp;utostart ROM file after loading it</source>
@@ -58,7 +58,7 @@
     </message>
     <message>
         <source>Using default BIOS</source>
-        <translation>既定の BIOS を使用</translation>
+        <translation>既定のBIOSを使用</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -85,7 +85,7 @@ Kovrane 開発者が作成しました。</translation>
     </message>
     <message>
         <source>Please select a ROM file</source>
-        <translation>ROM ファイルを選択してください</translation>
+        <translation>ROMファイルを選択してください</translation>
     </message>
     <message>
         <source>Error launching </source>
@@ -93,19 +93,19 @@ Kovrane 開発者が作成しました。</translation>
     </message>
     <message>
         <source>Load a ROM</source>
-        <translation>ROM の読み込み</translation>
+        <translation>ROMの読み込み</translation>
     </message>
     <message>
         <source>ROM files (*.rom *.bin);;All files (*.*)</source>
-        <translation>ROM ファイル (*.rom *.bin);;すべてのファイル (*.*)</translation>
+        <translation>ROMファイル (*.rom *.bin);;すべてのファイル (*.*)</translation>
     </message>
     <message>
         <source>Load a BIOS</source>
-        <translation>BIOS の読み込み</translation>
+        <translation>BIOSの読み込み</translation>
     </message>
     <message>
         <source>BIOS files (*.rom *.bin);;All files (*.*)</source>
-        <translation>BIOS ファイル (*.rom *.bin);;すべてのファイル (*.*)</translation>
+        <translation>BIOSファイル (*.rom *.bin);;すべてのファイル (*.*)</translation>
     </message>
     <message>
         <source>There is no vexlun2 in %1: start the launcher from the folder that holds the emulator.</source>

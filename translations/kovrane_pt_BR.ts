@@ -58,7 +58,7 @@
     </message>
     <message>
         <source>Using default BIOS</source>
-        <translation>Usando a BIOS padrão</translation>
+        <translation>Usando o BIOS padrão</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -101,7 +101,7 @@ Escrito pelos desenvolvedores do Kovrane.</translation>
     </message>
     <message>
         <source>Load a BIOS</source>
-        <translation>Abrir uma BIOS</translation>
+        <translation>Abrir um BIOS</translation>
     </message>
     <message>
         <source>BIOS files (*.rom *.bin);;All files (*.*)</source>

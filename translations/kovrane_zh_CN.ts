@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>No ROM loaded</source>
-        <translation>未加载 ROM</translation>
+        <translation>未加载ROM</translation>
     </message>
     <message>
         <source>A&amp;utostart ROM file after loading it</source>
@@ -58,7 +58,7 @@
     </message>
     <message>
         <source>Using default BIOS</source>
-        <translation>使用默认 BIOS</translation>
+        <translation>使用默认BIOS</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -85,7 +85,7 @@ Written by the Kovrane developers.</source>
     </message>
     <message>
         <source>Please select a ROM file</source>
-        <translation>请选择 ROM 文件</translation>
+        <translation>请选择ROM文件</translation>
     </message>
     <message>
         <source>Error launching </source>
@@ -93,19 +93,19 @@ Written by the Kovrane developers.</source>
     </message>
     <message>
         <source>Load a ROM</source>
-        <translation>加载 ROM</translation>
+        <translation>加载ROM</translation>
     </message>
     <message>
         <source>ROM files (*.rom *.bin);;All files (*.*)</source>
-        <translation>ROM 文件 (*.rom *.bin);;所有文件 (*.*)</translation>
+        <translation>ROM文件 (*.rom *.bin);;所有文件 (*.*)</translation>
     </message>
     <message>
         <source>Load a BIOS</source>
-        <translation>加载 BIOS</translation>
+        <translation>加载BIOS</translation>
     </message>
     <message>
         <source>BIOS files (*.rom *.bin);;All files (*.*)</source>
-        <translation>BIOS 文件 (*.rom *.bin);;所有文件 (*.*)</translation>
+        <translation>BIOS文件 (*.rom *.bin);;所有文件 (*.*)</translation>
     </message>
     <message>
         <source>There is no vexlun2 in %1: start the launcher from the folder that holds the emulator.</source>
