@@ -592,9 +592,15 @@ void tst_Translation::systemLanguage()
     probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(LANGUAGE_PROBE), {folder.path()});
     QVERIFY(probe.waitForFinished(60000));
-    const QString errors
-        = QString::fromLocal8Bit(probe.readAllStandardError())
-              .remove(QStringLiteral("This plugin does not support propagateSizeHints()\n"));
+    // Besides the offscreen platform's notice, Qt 6.8 says in the C locale
+    // (ASCII) that it takes C.UTF-8 instead, as it does in any program.
+    static const QRegularExpression notices(
+        QStringLiteral(
+            "This plugin does not support propagateSizeHints\\(\\)\n"
+            "|^Detected locale \"C\" with character encoding \"[^\"]*\", which is not UTF-8\\.\n"
+            "(.+\n)*?for more information\\.\n"),
+        QRegularExpression::MultilineOption);
+    const QString errors = QString::fromLocal8Bit(probe.readAllStandardError()).remove(notices);
     QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
         qPrintable(
             QStringLiteral("the probe ended with %1: %2").arg(probe.exitCode()).arg(errors)));
