@@ -2,12 +2,14 @@
 #include <QApplication>
 
 #include "kovrane_v2_0.h"
+#include "languages.h"
 #include "standardstreams.h"
 
 int main(int argc, char *argv[])
 {
     openClosedStandardStreams(); // before anything opens a file
     QApplication app(argc, argv);
+    installTranslations(app); // before the window reads its texts
 
     // Owned by nobody on purpose: the program ends when its last window
     // closes, and the process takes the window with it.
