@@ -16,7 +16,6 @@ on Qt no longer does, and the launcher is to stay level with the floor.
 """
 
 import argparse
-import os
 import select
 import statistics
 import sys
