@@ -36,9 +36,10 @@ from waylandwindow import AS_NOBODY, Session
 
 EXIT_LIMIT = 5  # seconds from the close to the exit
 MAP_LIMIT = 15  # seconds from the start to the window in the compositor's tree
-# Enough runs that a launcher hanging after 1 close in 12 fails with near
-# certainty: (11/12)^60 < 1/150.
-ROUNDS = 60
+# Enough runs that a launcher hanging after 1 close in 14 (Qt's own teardown
+# with 6.4.2 here; 1 in 12 and more elsewhere) fails with near certainty:
+# (13/14)^80 < 1/350.
+ROUNDS = 80
 KEYS = ["-k", "Tab"] * 3
 
 
