@@ -33,22 +33,23 @@ static void showLeavingFramesToCompositor(QWidget *window)
         qunsetenv(variable);
 }
 
-// Runs the event loop; on Wayland the process then ends at once, and a close
-// of the window ends the loop, without Qt taking the window or its connection
-// down. Qt's Wayland client (6.4.2 and 6.8.2) fails in both: closing the
-// connection after the loop, it stops its default queue's event thread first,
-// which can leave without cancelling a read the main thread prepared for it, so
-// the frame callbacks' event thread waits in wl_display_read_events for ever
-// and the main thread waits for that thread; and destroying a closed window
-// while that thread is delivering its frame callback, it frees the lock the
-// thread holds or waits for (Qt says "QMutex: destroying locked mutex", or the
-// thread destroys the callback again and libwayland aborts). Measured on a
-// headless sway, closed by the compositor after keys: the hang in about 1
-// close in 12 with 6.4.2 and 1 in 6 with 6.8.2, the freed lock in 1 in 150
-// (6.4.2). Nothing is lost by ending this way: the launcher keeps no state,
-// its file dialogs saved theirs when they were destroyed (a close while one is
-// open ends its loop, and so destroys it, first), the emulators are detached
-// and run on, and the compositor drops the window with the connection.
+// Runs the event loop; on Wayland a close of the window ends the loop and the
+// process then ends at once, without Qt taking the window or its connection
+// down, for Qt's Wayland client fails at both. Closing the connection after
+// the loop (6.4.2 and 6.8.2), it stops its default queue's event thread first,
+// which can leave without cancelling a read the main thread prepared for it,
+// so the frame callbacks' event thread waits in wl_display_read_events for
+// ever and the main thread waits for that thread. Destroying a closed window
+// while that thread delivers its frame callback (6.4.2), it frees the lock the
+// thread holds or waits for ("QMutex: destroying locked mutex"; the thread may
+// then destroy the callback again, and libwayland aborts). Measured on
+// headless sways, each closed by the compositor after keys: the hang in 1
+// close in 14 to 36 with 6.4.2 and 1 in 6 to 27 with 6.8.2, the freed lock in
+// 1 in 116 with 6.4.2 (bench/RESULTS.md). Nothing is lost by ending this way:
+// the launcher keeps no state, its file dialogs saved theirs when they were
+// destroyed (a close while one is open ends its loop, and so destroys it,
+// first), the emulators are detached and run on, and the compositor drops the
+// window with the connection.
 static int execWithoutWaylandTeardown(QApplication &app, QWidget *window)
 {
     if (!onWayland())

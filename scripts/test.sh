@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh xvfb xauth xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
     python3-pyatspi python3-gi gir1.2-gtk-3.0 qt6-tools-dev qt6-l10n-tools binutils-mingw-w64-x86-64 \
     dpkg-dev file libxcb1-dev libxcb-damage0-dev valgrind wine wine64 xclip \
-    desktop-file-utils appstream sway grim wtype gdb
+    desktop-file-utils appstream sway grim wtype
 # The Windows launcher (and, once per machine, its Qt) first: the Windows tests run it.
 scripts/windows.sh
 scripts/build.sh -DBUILD_TESTING=ON
