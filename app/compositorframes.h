@@ -3,9 +3,10 @@
 #define COMPOSITORFRAMES_H
 
 // Whether the Wayland compositor that WAYLAND_DISPLAY names offers to draw the
-// frames of the windows itself (xdg-decoration), asked on a connection of our
-// own. False where that cannot be known without taking Qt's connection
-// (WAYLAND_SOCKET) or where there is no Wayland.
+// windows' frames itself (xdg-decoration), asked on a connection of the
+// launcher's own through the libwayland-client that Qt's Wayland platform has
+// loaded. False where that cannot be known: no such library loaded, or a
+// connection handed over as a descriptor (WAYLAND_SOCKET), which is Qt's.
 bool compositorDrawsWindowFrames();
 
 #endif // COMPOSITORFRAMES_H
