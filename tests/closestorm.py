@@ -198,8 +198,10 @@ def main():
     compositors = arguments.compositors if arguments.count else 1
 
     began = time.monotonic()
-    # A run takes well under a second; a hang takes EXIT_LIMIT seconds more.
-    time_limit = 60 + arguments.rounds * (EXIT_LIMIT + 2) // compositors
+    # A run takes well under a second; counting, a hang takes EXIT_LIMIT seconds
+    # more, while the test stops at the first.
+    per_round = EXIT_LIMIT + 2 if arguments.count else 1
+    time_limit = 60 + EXIT_LIMIT + arguments.rounds * per_round // compositors
 
     def body(scratch, processes):
         results = storms(scratch, processes, arguments.kovrane, arguments.rounds, compositors,
