@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh xvfb xauth xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
     python3-pyatspi python3-gi gir1.2-gtk-3.0 qt6-tools-dev qt6-l10n-tools binutils-mingw-w64-x86-64 \
     dpkg-dev file libxcb1-dev libxcb-damage0-dev valgrind wine wine64 xclip \
-    desktop-file-utils appstream sway grim wtype gdb locales qt6-translations-l10n \
+    desktop-file-utils appstream sway grim wtype locales qt6-translations-l10n \
     fonts-ipafont-gothic fonts-wqy-microhei
 # locales: the language tests make their locales with its localedef sources;
 # the fonts: Japanese and Chinese texts, measured and shown as users see them.
