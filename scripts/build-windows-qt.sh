@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Builds the static Qt for Windows that kovrane.exe links, from Debian's own
-# source of the Qt the Linux build uses, with Debian's MinGW-w64, once per
-# machine. It goes into a cache folder named by the Qt version and a hash of
-# how it is built; a complete one is used as it is. Prints that folder.
+# source of the Qt the Linux build uses (the version of the machine's own Qt
+# host tools, which build for it), with Debian's MinGW-w64, once per machine.
+# It goes into a cache folder named by the Qt version and a hash of how it is
+# built; a complete one is used as it is. Prints that folder.
 #
 #   KOVRANE_CACHE   where the cache lives (default ~/.cache/kovrane)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 package=qt6-base
-debian_version=6.4.2+dfsg-10
-qt_version=${debian_version%%+*}
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 
 # Only what the launcher uses: Core, Gui, Widgets, the Windows platform plugin
@@ -31,6 +30,12 @@ options=(
 
 scripts/deps.sh cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x86-64-posix \
     qt6-base-dev qt6-base-dev-tools >&2
+
+# moc, rcc and uic of the machine's Qt build the Windows Qt and the launcher,
+# so the source is of exactly their version: 6.4.2 on Debian 12, 6.8.2 on 13.
+debian_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+qt_version=${debian_version#*:}
+qt_version=${qt_version%%+*}
 
 hash=$( (echo "$debian_version" "${options[@]}"
     cat "$toolchain"
@@ -82,7 +87,7 @@ work=$(mktemp -d "$cache/build-$qt_version-$hash.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "Building Qt $qt_version for Windows in $work (once per machine)" >&2
 # With Debian's patches applied, as the Linux Qt is built.
-dpkg-source --no-check -x "$sources/${package}_$debian_version.dsc" "$work/src" \
+dpkg-source --no-check -x "$sources/${package}_${debian_version#*:}.dsc" "$work/src" \
     >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; exit 1; }
 rm -rf "$prefix"
 cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
