@@ -13,12 +13,13 @@ package=qt6-base
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 
 # Only what the launcher uses: Core, Gui, Widgets, the Windows platform plugin
-# and the styles, everything else off. Debian's source leaves out the Wintab
-# headers, so no tablet events; the Windows platform plugin needs OpenGL
-# (loaded at run time), and its DirectWrite font database needs Direct2D, so
-# both stay. What is left is built whole: the OpenGL modules and the other
-# platform plugins that come with it add a tenth to the time, but building
-# only some targets leaves `cmake --install` short of files it insists on.
+# and the Windows and Windows Vista styles, with accessibility, HarfBuzz, PNG,
+# the file dialog and the message box. Debian's source leaves out the Wintab
+# headers, so no tablet events; the DirectWrite font engine needs Direct2D, so
+# it stays (its platform plugin, direct2d1_1, does not). The Vista style
+# draws text edits, spin boxes, input dialogs and tabs, so those stay too.
+# Each group below saves size or build time (bench/RESULTS.md); the same
+# switches hold for Qt 6.4.2 (Debian 12) and 6.8.2 (Debian 13).
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -26,6 +27,35 @@ options=(
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF -DFEATURE_vulkan=OFF
     -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF
     -DFEATURE_gif=OFF -DFEATURE_jpeg=OFF -DFEATURE_freetype=OFF
+    # -Os instead of -O2
+    -DFEATURE_optimize_size=ON
+    # OpenGL (and the OpenGL modules), and the Direct2D platform plugin
+    -DINPUT_opengl=no -DFEATURE_direct2d1_1=OFF
+    # Fusion, style sheets
+    -DFEATURE_style_fusion=OFF -DFEATURE_style_stylesheet=OFF
+    # rich-text, Markdown and ODF documents, CSS
+    -DFEATURE_texthtmlparser=OFF -DFEATURE_cssparser=OFF -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+    # the system tray, session management
+    -DFEATURE_systemtrayicon=OFF -DFEATURE_sessionmanager=OFF
+    # 64-bit and floating-point (wide-colour) rasters
+    -DFEATURE_raster_64bit=OFF -DFEATURE_raster_fp=OFF
+    # widgets and dialogs the launcher does not show
+    -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF
+    -DFEATURE_lcdnumber=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF
+    -DFEATURE_wizard=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
+    -DFEATURE_fontcombobox=OFF -DFEATURE_progressdialog=OFF -DFEATURE_progressbar=OFF
+    -DFEATURE_errormessage=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
+    -DFEATURE_undoview=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF
+    -DFEATURE_undogroup=OFF -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_keysequenceedit=OFF -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_textbrowser=OFF -DFEATURE_tableview=OFF -DFEATURE_tablewidget=OFF
+    -DFEATURE_treewidget=OFF -DFEATURE_listwidget=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_gestures=OFF -DFEATURE_scroller=OFF
+    # the MIME database (only Qt's own file dialog's type column would read it;
+    # Windows' file dialog is the one shown), PDF, QMovie, QPicture, .ico files
+    -DFEATURE_mimetype_database=OFF -DFEATURE_pdf=OFF -DFEATURE_movie=OFF -DFEATURE_picture=OFF
+    -DFEATURE_ico=OFF
 )
 
 scripts/deps.sh cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x86-64-posix \
@@ -96,5 +126,11 @@ cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchai
     { tail -n 40 "$work/configure.log" >&2; exit 1; }
 cmake --build "$work/build" --parallel "$(nproc)" >&2
 cmake --install "$work/build" >/dev/null
+# The CPU time it took, user and system, of every process this script waited
+# for (fetching, unpacking, configuring, building): the benchmarks report it.
+# (In this shell: a pipeline's subshell would count only its own children.)
+times >"$work/times"
+awk 'NR == 2 { for (i = 1; i <= 2; ++i) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] }
+    printf "%.0f\n", s }' "$work/times" >"$prefix/build-cpu-seconds"
 touch "$prefix/.complete"
 echo "$prefix"

@@ -7,9 +7,11 @@ scripts/deps.sh xvfb xauth xdotool x11-utils imagemagick dbus-daemon at-spi2-cor
     python3-pyatspi python3-gi gir1.2-gtk-3.0 qt6-tools-dev qt6-l10n-tools binutils-mingw-w64-x86-64 \
     dpkg-dev file libxcb1-dev libxcb-damage0-dev valgrind wine wine64 xclip \
     desktop-file-utils appstream sway grim wtype gdb
-# The Windows launcher (and, once per machine, its Qt) first: the Windows tests run it.
-scripts/windows.sh
 scripts/build.sh -DBUILD_TESTING=ON
+# The Windows launcher (and, once per machine, its Qt), which the Windows tests
+# run, and the benchmark's floor program beside it, with the picture decoded by
+# the build above.
+scripts/windows.sh -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 
 # The widget and launch tests again, built with the sanitizers: any report fails.

@@ -5,6 +5,8 @@
 # (scripts/build-windows-qt.sh). Then packs what a Windows user downloads:
 #   build-windows/kovrane-2.0-windows-x64.zip          kovrane.exe and how to use it
 #   build-windows/kovrane-2.0-windows-x64-standin.zip  the stand-in and sample files
+# Arguments go to CMake's configure step (the benchmark's floor program:
+# -DKOVRANE_FLOOR_PIXELS=build/bench/headerpixels.cpp of the machine's own build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +16,7 @@ qt=$(scripts/build-windows-qt.sh)
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "$@" >/dev/null
 cmake --build build-windows --parallel "$(nproc)"
 
 out=$PWD/build-windows
