@@ -151,6 +151,10 @@ public:
     Watcher &operator=(const Watcher &) = delete;
     ~Watcher() { xcb_disconnect(connection); }
 
+    // Only the program's own windows (_NET_WM_PID) count: under Wine, the
+    // Wine desktop's windows come and go as a program starts.
+    bool ownWindowsOnly = false;
+
     // Waits for the first frame of the program started at startMs, and
     // returns when it came, in ms from the start.
     double waitForFrame(Child &child, double startMs, double timeoutMs)
@@ -200,7 +204,8 @@ public:
                 } else if (type == XCB_MAP_NOTIFY && shown == XCB_NONE) {
                     const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
                     const auto damage = damages.find(map->window);
-                    if (damage != damages.end()) {
+                    if (damage != damages.end()
+                        && (!ownWindowsOnly || pidOf(map->window) == child.id())) {
                         shown = map->window;
                         skipping = int16_t(map->sequence - damage->second.second) < 0;
                     }
@@ -227,8 +232,27 @@ public:
     }
 
 private:
+    pid_t pidOf(xcb_window_t window)
+    {
+        if (!pidAtom) {
+            const char name[] = "_NET_WM_PID";
+            xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+            pidAtom = atom ? atom->atom : XCB_NONE;
+            free(atom);
+        }
+        pid_t pid = 0;
+        xcb_get_property_reply_t *property = xcb_get_property_reply(connection,
+            xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        if (property && xcb_get_property_value_length(property) == 4)
+            pid = *static_cast<const uint32_t *>(xcb_get_property_value(property));
+        free(property);
+        return pid;
+    }
+
     xcb_connection_t *connection;
     xcb_window_t root;
+    xcb_atom_t pidAtom = XCB_NONE;
     int damageNotify;
 };
 
@@ -382,6 +406,7 @@ public:
         , work(work)
         , warmHome(work / "warm")
     {
+        watcher.ownWindowsOnly = options.wine;
     }
 
     void run()
@@ -586,6 +611,9 @@ int main(int argc, char *argv[])
         else
             programs.push_back(fs::absolute(argv[i]).string());
     }
+    // A start under Wine takes a second or more: fewer pairs give as steady a median.
+    if (options.wine)
+        options.warmRuns = std::min(options.warmRuns, 15);
     if (programs.size() != 2) {
         std::fprintf(stderr, "usage: startprobe [--smoke] [--wine] PROGRAM FLOOR\n");
         return 2;
