@@ -17,7 +17,8 @@ toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # the file dialog and the message box. Debian's source leaves out the Wintab
 # headers, so no tablet events; the DirectWrite font engine needs Direct2D, so
 # it stays (its platform plugin, direct2d1_1, does not). The Vista style
-# draws text edits, spin boxes, input dialogs and tabs, so those stay too.
+# draws text edits, spin boxes, input dialogs, tabs and table views, so those
+# stay too.
 # Each group below saves size or build time (bench/RESULTS.md); the same
 # switches hold for Qt 6.4.2 (Debian 12) and 6.8.2 (Debian 13).
 options=(
@@ -49,7 +50,7 @@ options=(
     -DFEATURE_undoview=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF
     -DFEATURE_undogroup=OFF -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF
     -DFEATURE_keysequenceedit=OFF -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF
-    -DFEATURE_textbrowser=OFF -DFEATURE_tableview=OFF -DFEATURE_tablewidget=OFF
+    -DFEATURE_textbrowser=OFF -DFEATURE_tablewidget=OFF
     -DFEATURE_treewidget=OFF -DFEATURE_listwidget=OFF -DFEATURE_commandlinkbutton=OFF
     -DFEATURE_gestures=OFF -DFEATURE_scroller=OFF
     # the MIME database (only Qt's own file dialog's type column would read it;
