@@ -19,8 +19,8 @@ toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # it stays (its platform plugin, direct2d1_1, does not). The Vista style
 # draws text edits, spin boxes, input dialogs, tabs and table views, so those
 # stay too.
-# Each group below saves size or build time (bench/RESULTS.md); the same
-# switches hold for Qt 6.4.2 (Debian 12) and 6.8.2 (Debian 13).
+# Each group below saves size or build time (bench/RESULTS.md); what differs
+# per Qt version is further down, after the version is known.
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -46,12 +46,12 @@ options=(
     -DFEATURE_lcdnumber=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF
     -DFEATURE_wizard=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
     -DFEATURE_fontcombobox=OFF -DFEATURE_progressdialog=OFF -DFEATURE_progressbar=OFF
-    -DFEATURE_errormessage=OFF -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
+    -DFEATURE_errormessage=OFF
     -DFEATURE_undoview=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF
     -DFEATURE_undogroup=OFF -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF
     -DFEATURE_keysequenceedit=OFF -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF
     -DFEATURE_textbrowser=OFF -DFEATURE_tablewidget=OFF
-    -DFEATURE_treewidget=OFF -DFEATURE_listwidget=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_treewidget=OFF -DFEATURE_listwidget=OFF
     -DFEATURE_gestures=OFF -DFEATURE_scroller=OFF
     # the MIME database (only Qt's own file dialog's type column would read it;
     # Windows' file dialog is the one shown), PDF, QMovie, QPicture, .ico files
@@ -67,6 +67,16 @@ scripts/deps.sh cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x86-64-po
 debian_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 qt_version=${debian_version#*:}
 qt_version=${qt_version%%+*}
+
+# What differs per Qt version, all of it. Qt 6.8's Windows 11 style (the
+# Vista style's successor on Windows 11) gives menus a drop shadow and looks
+# for graphics views and command link buttons, so before 6.8 those go too.
+case $qt_version in
+6.[0-7].*)
+    options+=(-DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
+        -DFEATURE_commandlinkbutton=OFF)
+    ;;
+esac
 
 hash=$( (echo "$debian_version" "${options[@]}"
     cat "$toolchain"
