@@ -12,6 +12,12 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip
 qt=$(scripts/build-windows-qt.sh)
+# CMake keeps where it found Qt: a build made with another Windows Qt (other
+# switches, another version) starts afresh.
+if [ -f build-windows/CMakeCache.txt ] &&
+    ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" build-windows/CMakeCache.txt; then
+    rm -rf build-windows/CMakeCache.txt build-windows/CMakeFiles
+fi
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
