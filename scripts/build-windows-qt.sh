@@ -32,10 +32,10 @@ options=(
     -DFEATURE_optimize_size=ON
     # OpenGL (and the OpenGL modules), and the Direct2D platform plugin
     -DINPUT_opengl=no -DFEATURE_direct2d1_1=OFF
-    # Fusion, style sheets
-    -DFEATURE_style_fusion=OFF -DFEATURE_style_stylesheet=OFF
-    # rich-text, Markdown and ODF documents, CSS
-    -DFEATURE_texthtmlparser=OFF -DFEATURE_cssparser=OFF -DFEATURE_textodfwriter=OFF
+    # Fusion
+    -DFEATURE_style_fusion=OFF
+    # rich-text, Markdown and ODF documents
+    -DFEATURE_texthtmlparser=OFF -DFEATURE_textodfwriter=OFF
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
     # the system tray, session management
     -DFEATURE_systemtrayicon=OFF -DFEATURE_sessionmanager=OFF
@@ -69,12 +69,13 @@ qt_version=${debian_version#*:}
 qt_version=${qt_version%%+*}
 
 # What differs per Qt version, all of it. Qt 6.8's Windows 11 style (the
-# Vista style's successor on Windows 11) gives menus a drop shadow and looks
-# for graphics views and command link buttons, so before 6.8 those go too.
+# Vista style's successor on Windows 11) gives menus a drop shadow, looks for
+# graphics views and command link buttons and asks for the application's style
+# sheet, so before 6.8 those, style sheets and their CSS go too.
 case $qt_version in
 6.[0-7].*)
     options+=(-DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
-        -DFEATURE_commandlinkbutton=OFF)
+        -DFEATURE_commandlinkbutton=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_cssparser=OFF)
     ;;
 esac
 
