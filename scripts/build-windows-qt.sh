@@ -79,7 +79,9 @@ case $qt_version in
     ;;
 esac
 
-hash=$( (echo "$debian_version" "${options[@]}"
+# The switches in any order: the same switches, listed otherwise, are the same Qt.
+hash=$( (echo "$debian_version"
+    printf '%s\n' "${options[@]}" | sort
     cat "$toolchain"
     x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c 1-12)
 cache=${KOVRANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kovrane}
