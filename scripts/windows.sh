@@ -20,8 +20,9 @@ if [ -f build-windows/CMakeCache.txt ] &&
 fi
 
 # Debian's Qt 6.8 source leaves a static Qt's plugins (the Windows platform
-# and the styles) out of the programs that use it unless asked to put them in.
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+# and the styles) out of the programs that use it unless asked to put them in
+# (Qt 6.4 has no such switch, hence no word on an unused one).
+cmake --no-warn-unused-cli -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "$@" >/dev/null
