@@ -4,9 +4,12 @@
 # metric | kovrane | floor | ratio | target | met?
 # With --smoke each runs once, briefly: that only shows that they still work,
 # and its figures mean nothing. It installs and builds nothing itself
-# (scripts/bench.sh does both).
+# (scripts/bench.sh does both). Given the Windows build too (kovrane.exe and
+# bench/floor.exe), it measures those under Wine, in a prefix of its own, on
+# the same X server, and gives the sizes of kovrane.exe and its zip and the
+# CPU time its Qt took to build.
 #
-# usage: bench/run.sh [--smoke] BUILD_DIR
+# usage: bench/run.sh [--smoke] BUILD_DIR [WINDOWS_BUILD_DIR]
 set -euo pipefail
 
 # On an X server of its own, which scripts/under-xvfb.sh stops whatever happens.
@@ -19,10 +22,13 @@ if [ "${1:-}" = --smoke ]; then
     smoke=true
     shift
 fi
-build=$(cd "${1:?usage: bench/run.sh [--smoke] BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: bench/run.sh [--smoke] BUILD_DIR [WINDOWS_BUILD_DIR]}" && pwd)
+windows=
+[ -n "${2:-}" ] && windows=$(cd "$2" && pwd)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The Wine prefix's server, started below, ends with the run.
+trap '[ -d "$work/wine" ] && WINEPREFIX="$work/wine" wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
 
 export TMPDIR="$work"
@@ -62,6 +68,33 @@ qt=$(sed -n 's/^Config: Using QtTest library \([^,]*\),.*/\1/p' "$work/construct
 # Its folders are in /tmp, where nobody, as whom sway runs, can reach them.
 TMPDIR=/tmp logged "$work/wayland.tsv" "$work/wayland.err" /usr/bin/python3 "$(dirname "$0")/waylandprobe.py" \
     "${probe[@]}" "$build/kovrane" "$build/bench/floor" "$build/bench/kovrane-qtteardown" "$qt"
+
+# kovrane.exe beside the floor program built with the same Windows Qt, under
+# one Wine prefix whose server stays up for all the starts.
+if [ -n "$windows" ]; then
+    export WINEPREFIX="$work/wine" WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir "$WINEPREFIX"
+    WINEDEBUG=-all wineserver -p
+    logged "$work/wineboot.out" "$work/wineboot.log" env WINEDEBUG=-all wineboot -i
+    logged "$work/wine.tsv" "$work/startprobe-wine.log" \
+        "$build/bench/startprobe" "${probe[@]}" --wine "$windows/kovrane.exe" "$windows/bench/floor.exe"
+    cat "$work/wine.tsv" >>"$rows"
+    exe=$(stat -c %s "$windows/kovrane.exe")
+    floor=$(stat -c %s "$windows/bench/floor.exe")
+    zip=$(stat -c %s "$windows"/kovrane-*-windows-x64.zip)
+    awk -v exe="$exe" -v floor="$floor" -v zip="$zip" 'BEGIN {
+        OFS = "\t"; mib = 1024 * 1024
+        print "kovrane.exe and floor.exe (MiB)", sprintf("%.2f", exe / mib), sprintf("%.2f", floor / mib), \
+            sprintf("%.2f", exe / floor), "<= 12 MiB", (exe <= 12 * mib ? "yes" : "no")
+        print "kovrane-*-windows-x64.zip (MiB)", sprintf("%.2f", zip / mib), "-", "-", "-", "-"
+    }' >>"$rows"
+    # The CPU time of building the Windows Qt, which its build script keeps beside it.
+    prefix=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$windows/CMakeCache.txt")
+    if [ -f "$prefix/build-cpu-seconds" ]; then
+        awk '{ printf "Windows Qt build, user+sys CPU (min)\t%.1f\t-\t-\t<= 35\t%s\n", $1 / 60, \
+            ($1 <= 35 * 60 ? "yes" : "no") }' "$prefix/build-cpu-seconds" >>"$rows"
+    fi
+fi
 
 # QtTest's CSV rows: "function","tag","metric",value,total,iterations
 cat "$work"/construction.csv "$work"/launch.csv "$work"/returnToMain.csv | tr -d '"' | awk -F, '

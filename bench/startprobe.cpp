@@ -10,8 +10,11 @@
 // Runs alternate A B A B; each ratio is taken pair by pair. It prints one
 // tab-separated row per figure: metric, A, B, ratio, target, met.
 //
-// usage: startprobe [--smoke] PROGRAM FLOOR
+// usage: startprobe [--smoke] [--wine] PROGRAM FLOOR
 // --smoke: each once, with short waits; it shows that all this still works.
+// --wine: PROGRAM and FLOOR are Windows programs, run by Wine in the prefix
+//   that WINEPREFIX names (its wineserver already running): the warm first
+//   frame, RSS and PSS only.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -129,7 +132,7 @@ public:
         connection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(connection))
             fail("cannot open the X display; DISPLAY is " + std::string(getenv("DISPLAY") ?: ""));
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
         const xcb_query_extension_reply_t *damage
             = xcb_get_extension_data(connection, &xcb_damage_id);
         if (!damage || !damage->present)
@@ -147,6 +150,10 @@ public:
     Watcher(const Watcher &) = delete;
     Watcher &operator=(const Watcher &) = delete;
     ~Watcher() { xcb_disconnect(connection); }
+
+    // Only the program's own windows (_NET_WM_PID) count: under Wine, the
+    // Wine desktop's windows come and go as a program starts.
+    bool ownWindowsOnly = false;
 
     // Waits for the first frame of the program started at startMs, and
     // returns when it came, in ms from the start.
@@ -179,20 +186,34 @@ public:
                     break;
                 const double atMs = nowMs() - startMs;
                 const int type = event->response_type & 0x7f;
-                if (type == XCB_CREATE_NOTIFY) {
-                    const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                // A top-level window: made on the root, or (as Wine does) moved onto it.
+                xcb_window_t topLevel = XCB_NONE;
+                if (type == XCB_CREATE_NOTIFY)
+                    topLevel = reinterpret_cast<xcb_create_notify_event_t *>(event)->window;
+                else if (type == XCB_REPARENT_NOTIFY) {
+                    const auto *reparent = reinterpret_cast<xcb_reparent_notify_event_t *>(event);
+                    if (reparent->parent == root && !damages.count(reparent->window))
+                        topLevel = reparent->window;
+                }
+                if (topLevel != XCB_NONE) {
                     const xcb_damage_damage_t damage = xcb_generate_id(connection);
                     const uint16_t sequence = xcb_damage_create(
-                        connection, damage, create->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES)
+                        connection, damage, topLevel, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES)
                                                   .sequence;
-                    damages[create->window] = {damage, sequence};
+                    damages[topLevel] = {damage, sequence};
                 } else if (type == XCB_MAP_NOTIFY && shown == XCB_NONE) {
                     const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
                     const auto damage = damages.find(map->window);
-                    if (damage != damages.end()) {
+                    if (damage != damages.end()
+                        && (!ownWindowsOnly || pidOf(map->window) == child.id())) {
                         shown = map->window;
                         skipping = int16_t(map->sequence - damage->second.second) < 0;
                     }
+                } else if (type == XCB_UNMAP_NOTIFY
+                    && reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window == shown) {
+                    // Shown and taken away before it was drawn (Wine's own
+                    // windows do that as the program starts): not the program's.
+                    shown = XCB_NONE;
                 } else if (type == damageNotify && shown != XCB_NONE) {
                     const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
                     const bool more = damage->level & 0x80; // of the same chain
@@ -211,7 +232,27 @@ public:
     }
 
 private:
+    pid_t pidOf(xcb_window_t window)
+    {
+        if (!pidAtom) {
+            const char name[] = "_NET_WM_PID";
+            xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+            pidAtom = atom ? atom->atom : XCB_NONE;
+            free(atom);
+        }
+        pid_t pid = 0;
+        xcb_get_property_reply_t *property = xcb_get_property_reply(connection,
+            xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        if (property && xcb_get_property_value_length(property) == 4)
+            pid = *static_cast<const uint32_t *>(xcb_get_property_value(property));
+        free(property);
+        return pid;
+    }
+
     xcb_connection_t *connection;
+    xcb_window_t root;
+    xcb_atom_t pidAtom = XCB_NONE;
     int damageNotify;
 };
 
@@ -353,6 +394,7 @@ struct Options
     double settleMs = 1000;
     double idleMs = 3000;
     int quietSamples = 10; // of 100 ms without CPU time: gone idle under callgrind
+    bool wine = false;
 };
 
 class Probe
@@ -364,6 +406,7 @@ public:
         , work(work)
         , warmHome(work / "warm")
     {
+        watcher.ownWindowsOnly = options.wine;
     }
 
     void run()
@@ -372,18 +415,35 @@ public:
         for (const std::string &program : programs)
             measureFrame(program, warmHome);
 
-        pairs("first frame, warm (ms)", options.warmRuns, 1, [&](const std::string &program) {
-            return measureFrame(program, warmHome);
-        }).print(1.05);
+        const std::string under = options.wine ? "under Wine: " : "";
+        pairs(under + "first frame, warm (ms)", options.warmRuns, 1,
+            [&](const std::string &program) { return measureFrame(program, warmHome); })
+            .print(1.05);
+        char settled[48];
+        std::snprintf(
+            settled, sizeof settled, "%g s after the first frame (MiB)", options.settleMs / 1000);
+        if (options.wine) {
+            Row rss {under + "RSS " + settled, {}, {}, 1};
+            Row pss {under + "PSS " + settled, {}, {}, 1};
+            Series ignored;
+            for (int i = 0; i < options.settleRuns; ++i) {
+                settleDown();
+                settle(programs[0], rss.a, pss.a, ignored);
+                settleDown();
+                settle(programs[1], rss.b, pss.b, ignored);
+            }
+            rss.print(1.05);
+            pss.print(1.05);
+            return;
+        }
         pairs("first frame, cold (ms)", options.coldRuns, 1, [&](const std::string &program) {
             const Home cold(work / ("cold-" + std::to_string(++coldHomes)));
             return measureFrame(program, cold);
         }).print(1.05);
 
+        Row rss {std::string("RSS ") + settled, {}, {}, 1};
+        Row pss {std::string("PSS ") + settled, {}, {}, 1};
         char seconds[16];
-        std::snprintf(seconds, sizeof seconds, "%g s", options.settleMs / 1000);
-        Row rss {std::string("RSS ") + seconds + " after the first frame (MiB)", {}, {}, 1};
-        Row pss {std::string("PSS ") + seconds + " after the first frame (MiB)", {}, {}, 1};
         std::snprintf(seconds, sizeof seconds, "%g s", options.idleMs / 1000);
         Row switches {std::string("context switches over ") + seconds + " idle", {}, {}, 0};
         for (int i = 0; i < options.settleRuns; ++i) {
@@ -447,10 +507,34 @@ private:
     // before the next start.
     static void settleDown() { sleepMs(100); }
 
+    // What starts the program, in the environment it gets.
+    std::vector<std::string> command(const std::string &program) const
+    {
+        if (options.wine)
+            return {"wine", program};
+        return {program};
+    }
+
+    std::vector<std::string> environment(const Home &home) const
+    {
+        if (!options.wine)
+            return home.environment();
+        // Wine hands the environment on to the Windows program, where Qt must
+        // not find the machine's own platform or settings.
+        std::vector<std::string> env;
+        for (char **var = environ; *var; ++var) {
+            const std::string entry = *var;
+            if (entry.rfind("QT_", 0) != 0 && entry.rfind("WINEDEBUG=", 0) != 0)
+                env.push_back(entry);
+        }
+        env.push_back("WINEDEBUG=-all");
+        return env;
+    }
+
     double measureFrame(const std::string &program, const Home &home)
     {
         const double startMs = nowMs();
-        Child child({program}, home.environment());
+        Child child(command(program), environment(home));
         const double paintedMs = watcher.waitForFrame(child, startMs, 20000);
         child.end(SIGTERM);
         return paintedMs;
@@ -459,7 +543,7 @@ private:
     void settle(const std::string &program, Series &rss, Series &pss, Series &switches)
     {
         const double startMs = nowMs();
-        Child child({program}, warmHome.environment());
+        Child child(command(program), environment(warmHome));
         const double paintedMs = watcher.waitForFrame(child, startMs, 20000);
         sleepMs(startMs + paintedMs + options.settleMs - nowMs());
         const std::string rollup = "/proc/" + std::to_string(child.id()) + "/smaps_rollup";
@@ -521,12 +605,17 @@ int main(int argc, char *argv[])
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
-            options = {1, 1, 1, 1, 200, 500, 3};
+            options = {1, 1, 1, 1, 200, 500, 3, options.wine};
+        else if (std::strcmp(argv[i], "--wine") == 0)
+            options.wine = true;
         else
             programs.push_back(fs::absolute(argv[i]).string());
     }
+    // A start under Wine takes a second or more: fewer pairs give as steady a median.
+    if (options.wine)
+        options.warmRuns = std::min(options.warmRuns, 15);
     if (programs.size() != 2) {
-        std::fprintf(stderr, "usage: startprobe [--smoke] PROGRAM FLOOR\n");
+        std::fprintf(stderr, "usage: startprobe [--smoke] [--wine] PROGRAM FLOOR\n");
         return 2;
     }
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})

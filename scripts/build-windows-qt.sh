@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # Builds the static Qt for Windows that kovrane.exe links, from Debian's own
-# source of the Qt the Linux build uses, with Debian's MinGW-w64, once per
-# machine. It goes into a cache folder named by the Qt version and a hash of
-# how it is built; a complete one is used as it is. Prints that folder.
+# source of the Qt the Linux build uses (the version of the machine's own Qt
+# host tools, which build for it), with Debian's MinGW-w64, once per machine.
+# It goes into a cache folder named by the Qt version and a hash of how it is
+# built; a complete one is used as it is. Prints that folder.
 #
 #   KOVRANE_CACHE   where the cache lives (default ~/.cache/kovrane)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 package=qt6-base
-debian_version=6.4.2+dfsg-10
-qt_version=${debian_version%%+*}
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 
 # Only what the launcher uses: Core, Gui, Widgets, the Windows platform plugin
-# and the styles, everything else off. Debian's source leaves out the Wintab
-# headers, so no tablet events; the Windows platform plugin needs OpenGL
-# (loaded at run time), and its DirectWrite font database needs Direct2D, so
-# both stay. What is left is built whole: the OpenGL modules and the other
-# platform plugins that come with it add a tenth to the time, but building
-# only some targets leaves `cmake --install` short of files it insists on.
+# and the Windows and Windows Vista styles, with accessibility, HarfBuzz, PNG,
+# the file dialog and the message box. Debian's source leaves out the Wintab
+# headers, so no tablet events; the DirectWrite font engine needs Direct2D, so
+# it stays (its platform plugin, direct2d1_1, does not). The Vista style
+# draws text edits, spin boxes, input dialogs, tabs and table views, so those
+# stay too.
+# Each group below saves size or build time (bench/RESULTS.md); what differs
+# per Qt version is further down, after the version is known.
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -27,12 +28,60 @@ options=(
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF -DFEATURE_vulkan=OFF
     -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF
     -DFEATURE_gif=OFF -DFEATURE_jpeg=OFF -DFEATURE_freetype=OFF
+    # -Os instead of -O2
+    -DFEATURE_optimize_size=ON
+    # OpenGL (and the OpenGL modules), and the Direct2D platform plugin
+    -DINPUT_opengl=no -DFEATURE_direct2d1_1=OFF
+    # Fusion
+    -DFEATURE_style_fusion=OFF
+    # rich-text, Markdown and ODF documents
+    -DFEATURE_texthtmlparser=OFF -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+    # the system tray, session management
+    -DFEATURE_systemtrayicon=OFF -DFEATURE_sessionmanager=OFF
+    # 64-bit and floating-point (wide-colour) rasters
+    -DFEATURE_raster_64bit=OFF -DFEATURE_raster_fp=OFF
+    # widgets and dialogs the launcher does not show
+    -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF
+    -DFEATURE_lcdnumber=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF
+    -DFEATURE_wizard=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
+    -DFEATURE_fontcombobox=OFF -DFEATURE_progressdialog=OFF -DFEATURE_progressbar=OFF
+    -DFEATURE_errormessage=OFF
+    -DFEATURE_undoview=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF
+    -DFEATURE_undogroup=OFF -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_keysequenceedit=OFF -DFEATURE_splashscreen=OFF -DFEATURE_syntaxhighlighter=OFF
+    -DFEATURE_textbrowser=OFF -DFEATURE_tablewidget=OFF
+    -DFEATURE_treewidget=OFF -DFEATURE_listwidget=OFF
+    -DFEATURE_gestures=OFF -DFEATURE_scroller=OFF
+    # the MIME database (only Qt's own file dialog's type column would read it;
+    # Windows' file dialog is the one shown), PDF, QMovie, QPicture, .ico files
+    -DFEATURE_mimetype_database=OFF -DFEATURE_pdf=OFF -DFEATURE_movie=OFF -DFEATURE_picture=OFF
+    -DFEATURE_ico=OFF
 )
 
 scripts/deps.sh cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x86-64-posix \
     qt6-base-dev qt6-base-dev-tools >&2
 
-hash=$( (echo "$debian_version" "${options[@]}"
+# moc, rcc and uic of the machine's Qt build the Windows Qt and the launcher,
+# so the source is of exactly their version: 6.4.2 on Debian 12, 6.8.2 on 13.
+debian_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+qt_version=${debian_version#*:}
+qt_version=${qt_version%%+*}
+
+# What differs per Qt version, all of it. Qt 6.8's Windows 11 style (the
+# Vista style's successor on Windows 11) gives menus a drop shadow, looks for
+# graphics views and command link buttons and asks for the application's style
+# sheet, so before 6.8 those, style sheets and their CSS go too.
+case $qt_version in
+6.[0-7].*)
+    options+=(-DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
+        -DFEATURE_commandlinkbutton=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_cssparser=OFF)
+    ;;
+esac
+
+# The switches in any order: the same switches, listed otherwise, are the same Qt.
+hash=$( (echo "$debian_version"
+    printf '%s\n' "${options[@]}" | sort
     cat "$toolchain"
     x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c 1-12)
 cache=${KOVRANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kovrane}
@@ -82,7 +131,7 @@ work=$(mktemp -d "$cache/build-$qt_version-$hash.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "Building Qt $qt_version for Windows in $work (once per machine)" >&2
 # With Debian's patches applied, as the Linux Qt is built.
-dpkg-source --no-check -x "$sources/${package}_$debian_version.dsc" "$work/src" \
+dpkg-source --no-check -x "$sources/${package}_${debian_version#*:}.dsc" "$work/src" \
     >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; exit 1; }
 rm -rf "$prefix"
 cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -91,5 +140,11 @@ cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchai
     { tail -n 40 "$work/configure.log" >&2; exit 1; }
 cmake --build "$work/build" --parallel "$(nproc)" >&2
 cmake --install "$work/build" >/dev/null
+# The CPU time it took, user and system, of every process this script waited
+# for (fetching, unpacking, configuring, building): the benchmarks report it.
+# (In this shell: a pipeline's subshell would count only its own children.)
+times >"$work/times"
+awk 'NR == 2 { for (i = 1; i <= 2; ++i) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] }
+    printf "%.0f\n", s }' "$work/times" >"$prefix/build-cpu-seconds"
 touch "$prefix/.complete"
 echo "$prefix"

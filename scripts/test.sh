@@ -10,9 +10,11 @@ scripts/deps.sh xvfb xauth xdotool x11-utils imagemagick dbus-daemon at-spi2-cor
     fonts-ipafont-gothic fonts-wqy-microhei
 # locales: the language tests make their locales with its localedef sources;
 # the fonts: Japanese and Chinese texts, measured and shown as users see them.
-# The Windows launcher (and, once per machine, its Qt) first: the Windows tests run it.
-scripts/windows.sh
 scripts/build.sh -DBUILD_TESTING=ON
+# The Windows launcher (and, once per machine, its Qt), which the Windows tests
+# run, and the benchmark's floor program beside it, with the picture decoded by
+# the build above.
+scripts/windows.sh -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 
 # The widget and launch tests again, built with the sanitizers: any report fails.

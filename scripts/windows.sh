@@ -5,6 +5,8 @@
 # (scripts/build-windows-qt.sh). Then packs what a Windows user downloads:
 #   build-windows/kovrane-2.0-windows-x64.zip          kovrane.exe and how to use it
 #   build-windows/kovrane-2.0-windows-x64-standin.zip  the stand-in and sample files
+# Arguments go to CMake's configure step (the benchmark's floor program:
+# -DKOVRANE_FLOOR_PIXELS=build/bench/headerpixels.cpp of the machine's own build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,11 +15,20 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip \
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 qt=$(scripts/build-windows-qt.sh)
+# CMake keeps where it found Qt: a build made with another Windows Qt (other
+# switches, another version) starts afresh.
+if [ -f build-windows/CMakeCache.txt ] &&
+    ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" build-windows/CMakeCache.txt; then
+    rm -rf build-windows/CMakeCache.txt build-windows/CMakeFiles
+fi
 
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+# Debian's Qt 6.8 source leaves a static Qt's plugins (the Windows platform
+# and the styles) out of the programs that use it unless asked to put them in
+# (Qt 6.4 has no such switch, hence no word on an unused one).
+cmake --no-warn-unused-cli -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "$@" >/dev/null
 cmake --build build-windows --parallel "$(nproc)"
 
 out=$PWD/build-windows

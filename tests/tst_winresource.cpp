@@ -1,7 +1,9 @@
-// The Windows build's icon and executable: the resource script compiles with
+// The Windows build's icon and executables: the resource script compiles with
 // MinGW's windres, and the program icon it embeds holds a 32x32 and a 16x16
 // image of 16 colours, the same images as images/kovrane.ico; kovrane.exe is a
-// 64-bit Windows GUI program that carries that icon group.
+// 64-bit Windows GUI program that carries that icon group. kovrane.exe and the
+// stand-in vexlun2.exe carry version details of the project's version and the
+// application manifest that Windows reads before they start.
 #include <algorithm>
 
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVersionNumber>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 struct IconImage
@@ -146,7 +150,90 @@ static QList<Resource> readPeResources(const QByteArray &pe, int *machine, int *
     return resources;
 }
 
-static const char rtIcon[] = "3", rtGroupIcon[] = "14";
+// A block of a version resource (VS_VERSIONINFO and what it holds): its key,
+// its value (bytes, or text) and the blocks in it.
+struct VersionBlock
+{
+    QString key;
+    QByteArray value;
+    QString text;
+    QList<VersionBlock> children;
+};
+
+static QString utf16z(const QByteArray &bytes, qsizetype at, qsizetype end, qsizetype *after)
+{
+    QString text;
+    for (int c; at + 2 <= end && (c = word(bytes, at)) > 0; at += 2)
+        text += QChar(c);
+    *after = at + 2;
+    return text;
+}
+
+// Each block: length, value length, type (0 bytes, 1 text), the key as a
+// NUL-terminated UTF-16 string, the value and the children, each on a 4-byte
+// boundary from the start of the resource.
+static VersionBlock readVersionBlock(const QByteArray &data, qsizetype at)
+{
+    VersionBlock block;
+    const qsizetype end = std::min<qsizetype>(at + word(data, at), data.size());
+    const int valueLength = word(data, at + 2), type = word(data, at + 4);
+    qsizetype next = at + 6;
+    block.key = utf16z(data, next, end, &next);
+    next = (next + 3) & ~3;
+    if (type == 1) {
+        qsizetype after = next;
+        block.text = utf16z(data, next, std::min<qsizetype>(next + 2 * valueLength, end), &after);
+        next += 2 * valueLength;
+    } else {
+        block.value = data.mid(next, valueLength);
+        next += valueLength;
+    }
+    for (next = (next + 3) & ~3; next + 6 <= end; next = (next + word(data, next) + 3) & ~3) {
+        if (word(data, next) == 0)
+            break;
+        block.children << readVersionBlock(data, next);
+    }
+    return block;
+}
+
+struct ManifestElement
+{
+    QString path; // the element and its ancestors: {namespace}name/{namespace}name...
+    QXmlStreamAttributes attributes;
+    QString text;
+};
+
+static QList<ManifestElement> readManifest(const QByteArray &xml, QString *error)
+{
+    QList<ManifestElement> elements;
+    QStringList path;
+    QList<qsizetype> open;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            path << QStringLiteral("{%1}%2").arg(reader.namespaceUri(), reader.name());
+            open << elements.size();
+            elements << ManifestElement {path.join(QLatin1Char('/')), reader.attributes(), {}};
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.isEmpty() && !reader.isWhitespace())
+                elements[open.last()].text += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            path.removeLast();
+            open.removeLast();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        *error = reader.errorString();
+    return elements;
+}
+
+static const char rtIcon[] = "3", rtVersion[] = "16", rtGroupIcon[] = "14", rtManifest[] = "24";
 
 class tst_WinResource final : public QObject
 {
@@ -161,13 +248,18 @@ private slots:
     void image();
     void linkerInput();
     void executable();
+    void versionInfo_data();
+    void versionInfo();
+    void manifest_data();
+    void manifest();
 
 private:
     QByteArray compile(const QString &format);
 
     QTemporaryDir scratch;
     QList<IconImage> icoImages;
-    QHash<QString, QList<Resource>> resources; // compiled ("res"), and in kovrane.exe ("exe")
+    // compiled ("res"), in kovrane.exe ("exe") and in the stand-in ("standin")
+    QHash<QString, QList<Resource>> resources;
     int machine = 0;
     int subsystem = 0;
 };
@@ -214,28 +306,51 @@ void tst_WinResource::initTestCase()
     QFile exe(QStringLiteral(KOVRANE_EXE));
     QVERIFY2(exe.open(QIODevice::ReadOnly), qPrintable(exe.fileName()));
     resources.insert(QStringLiteral("exe"), readPeResources(exe.readAll(), &machine, &subsystem));
+    QFile standin(QStringLiteral(VEXLUN2_EXE));
+    QVERIFY2(standin.open(QIODevice::ReadOnly), qPrintable(standin.fileName()));
+    int standinMachine = 0, standinSubsystem = 0;
+    resources.insert(QStringLiteral("standin"),
+        readPeResources(standin.readAll(), &standinMachine, &standinSubsystem));
+    QCOMPARE(standinMachine, 0x8664);
 }
 
 void tst_WinResource::contents_data()
 {
     QTest::addColumn<QString>("from");
-    QTest::newRow("compiled script") << QStringLiteral("res");
-    QTest::newRow("kovrane.exe") << QStringLiteral("exe");
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<int>("icons");
+    QTest::newRow("compiled script")
+        << QStringLiteral("res") << QStringList({rtGroupIcon, rtIcon, rtIcon}) << 2;
+    QTest::newRow("kovrane.exe") << QStringLiteral(
+        "exe") << QStringList({rtGroupIcon, rtVersion, rtManifest, rtIcon, rtIcon})
+                                 << 2;
+    QTest::newRow("vexlun2.exe") << QStringLiteral("standin")
+                                 << QStringList({rtVersion, rtManifest}) << 0;
 }
 
-// One icon group, IDI_ICON1, and its images: nothing else.
+// The resources, one of each kind: the icon group IDI_ICON1 and its images,
+// and in the programs the version details and the manifest; nothing else.
 void tst_WinResource::contents()
 {
     QFETCH(QString, from);
+    QFETCH(QStringList, types);
+    QFETCH(int, icons);
 
     QCOMPARE(icoImages.size(), 2);
-    QStringList types;
+    QStringList found;
     for (const Resource &resource : resources.value(from))
-        types << resource.type;
+        found << resource.type;
+    found.sort();
     types.sort();
-    QCOMPARE(types, QStringList({rtGroupIcon, rtIcon, rtIcon}));
-    QCOMPARE(
-        word(resourceData(resources.value(from), rtGroupIcon, QStringLiteral("IDI_ICON1")), 4), 2);
+    QCOMPARE(found, types);
+    if (icons > 0) {
+        QCOMPARE(
+            word(resourceData(resources.value(from), rtGroupIcon, QStringLiteral("IDI_ICON1")), 4),
+            icons);
+    }
+    // The manifest is resource 1, the one Windows reads for a program.
+    if (types.contains(QLatin1String(rtManifest)))
+        QVERIFY(!resourceData(resources.value(from), rtManifest, QStringLiteral("1")).isEmpty());
 }
 
 void tst_WinResource::image_data()
@@ -307,6 +422,167 @@ void tst_WinResource::executable()
 {
     QCOMPARE(machine, 0x8664); // IMAGE_FILE_MACHINE_AMD64
     QCOMPARE(subsystem, 2); // IMAGE_SUBSYSTEM_WINDOWS_GUI
+}
+
+void tst_WinResource::versionInfo_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("kovrane.exe") << QStringLiteral("exe") << QStringLiteral("Kovrane")
+                                 << QStringLiteral("kovrane");
+    QTest::newRow("vexlun2.exe")
+        << QStringLiteral("standin")
+        << QStringLiteral("Stand-in for the vexlun2 emulator: it only shows what it was given")
+        << QStringLiteral("vexlun2");
+}
+
+// The version details that Windows shows: the numbers and the texts of the
+// project's version, in U.S. English, as the program's own.
+void tst_WinResource::versionInfo()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, description);
+    QFETCH(QString, name);
+
+    const QByteArray data = resourceData(resources.value(from), rtVersion, QStringLiteral("1"));
+    QVERIFY(!data.isEmpty());
+    const VersionBlock root = readVersionBlock(data, 0);
+    QCOMPARE(root.key, QStringLiteral("VS_VERSION_INFO"));
+
+    // VS_FIXEDFILEINFO: the signature, then the file's and the product's
+    // version as four 16-bit numbers, and what kind of file it is.
+    const QByteArray &fixed = root.value;
+    QCOMPARE(fixed.size(), 52);
+    QCOMPARE(dword(fixed, 0), 0xfeef04bd);
+    const QVersionNumber version = QVersionNumber::fromString(QStringLiteral(KOVRANE_VERSION));
+    QVERIFY(version.segmentCount() >= 2);
+    const auto number = [&](int high, int low) {
+        return qint64(version.segmentAt(high)) << 16 | version.segmentAt(low);
+    };
+    for (qsizetype at : {8, 16}) { // file version, product version
+        QCOMPARE(dword(fixed, at), number(0, 1));
+        QCOMPARE(dword(fixed, at + 4), number(2, 3));
+    }
+    QCOMPARE(dword(fixed, 28), 0); // FILEFLAGS: no debug, pre-release or patched build
+    QCOMPARE(dword(fixed, 32), 0x40004); // VOS_NT_WINDOWS32
+    QCOMPARE(dword(fixed, 36), 1); // VFT_APP
+
+    QHash<QString, QString> strings;
+    QString language, translation;
+    for (const VersionBlock &block : root.children) {
+        if (block.key == QLatin1String("StringFileInfo")) {
+            QCOMPARE(block.children.size(), 1);
+            language = block.children.first().key;
+            for (const VersionBlock &string : block.children.first().children)
+                strings.insert(string.key, string.text);
+        } else if (block.key == QLatin1String("VarFileInfo")) {
+            QCOMPARE(block.children.size(), 1);
+            const QByteArray value = block.children.first().value;
+            translation = QStringLiteral("%1%2")
+                              .arg(word(value, 0), 4, 16, QLatin1Char('0'))
+                              .arg(word(value, 2), 4, 16, QLatin1Char('0'))
+                              .toUpper();
+        }
+    }
+    QCOMPARE(language, QStringLiteral("040904B0")); // U.S. English, UTF-16
+    QCOMPARE(translation, language);
+    const QHash<QString, QString> expected {
+        {QStringLiteral("CompanyName"), QStringLiteral("Kovrane developers")},
+        {QStringLiteral("FileDescription"), description},
+        {QStringLiteral("FileVersion"), QStringLiteral(KOVRANE_VERSION)},
+        {QStringLiteral("InternalName"), name},
+        {QStringLiteral("LegalCopyright"), QStringLiteral("Copyright (C) Kovrane developers")},
+        {QStringLiteral("OriginalFilename"), name + QStringLiteral(".exe")},
+        {QStringLiteral("ProductName"), QStringLiteral("Kovrane")},
+        {QStringLiteral("ProductVersion"), QStringLiteral(KOVRANE_VERSION)},
+    };
+    QCOMPARE(strings, expected);
+}
+
+void tst_WinResource::manifest_data()
+{
+    QTest::addColumn<QString>("from");
+    for (const char *from : {"exe", "standin"})
+        QTest::newRow(from) << QString::fromLatin1(from);
+}
+
+// The application manifest, as Windows reads it: well-formed XML, an
+// assembly of manifest version 1.0 holding exactly these settings.
+void tst_WinResource::manifest()
+{
+    QFETCH(QString, from);
+
+    const QByteArray xml = resourceData(resources.value(from), rtManifest, QStringLiteral("1"));
+    QVERIFY(!xml.isEmpty());
+    QString error;
+    const QList<ManifestElement> elements = readManifest(xml, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!elements.isEmpty());
+
+    const QString asmV1 = QStringLiteral("{urn:schemas-microsoft-com:asm.v1}"),
+                  asmV3 = QStringLiteral("{urn:schemas-microsoft-com:asm.v3}"),
+                  compatibility = QStringLiteral("{urn:schemas-microsoft-com:compatibility.v1}"),
+                  settings2016
+        = QStringLiteral("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}");
+    const QString assembly = asmV1 + QStringLiteral("assembly");
+    QCOMPARE(elements.first().path, assembly);
+    QCOMPARE(
+        elements.first().attributes.value(QLatin1String("manifestVersion")), QLatin1String("1.0"));
+
+    // Each setting: where it is, and its attributes or its text.
+    struct Setting
+    {
+        QString path;
+        QList<std::pair<QString, QString>> attributes;
+        QString text;
+    };
+    const QList<Setting> expected {
+        // Windows 10 and 11
+        {assembly + QLatin1Char('/') + compatibility + QStringLiteral("compatibility/")
+                + compatibility + QStringLiteral("application/") + compatibility
+                + QStringLiteral("supportedOS"),
+            {{QStringLiteral("Id"), QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")}}, {}},
+        {assembly + QLatin1Char('/') + asmV3 + QStringLiteral("trustInfo/") + asmV3
+                + QStringLiteral("security/") + asmV3 + QStringLiteral("requestedPrivileges/")
+                + asmV3 + QStringLiteral("requestedExecutionLevel"),
+            {{QStringLiteral("level"), QStringLiteral("asInvoker")},
+                {QStringLiteral("uiAccess"), QStringLiteral("false")}},
+            {}},
+        // What Qt sets at start-up when the manifest has not.
+        {assembly + QLatin1Char('/') + asmV3 + QStringLiteral("application/") + asmV3
+                + QStringLiteral("windowsSettings/") + settings2016
+                + QStringLiteral("dpiAwareness"),
+            {}, QStringLiteral("PerMonitorV2")},
+        {assembly + QLatin1Char('/') + asmV3 + QStringLiteral("application/") + asmV3
+                + QStringLiteral("windowsSettings/") + settings2016
+                + QStringLiteral("longPathAware"),
+            {}, QStringLiteral("true")},
+    };
+    // The elements with no element in them: exactly those settings, once each.
+    QStringList leaves;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const bool parent = i + 1 < elements.size()
+            && elements.at(i + 1).path.startsWith(elements.at(i).path + QLatin1Char('/'));
+        if (!parent)
+            leaves << elements.at(i).path;
+    }
+    QStringList expectedLeaves;
+    for (const Setting &setting : expected)
+        expectedLeaves << setting.path;
+    leaves.sort();
+    expectedLeaves.sort();
+    QCOMPARE(leaves, expectedLeaves);
+
+    for (const Setting &setting : expected) {
+        const auto element = std::find_if(elements.cbegin(), elements.cend(),
+            [&](const ManifestElement &e) { return e.path == setting.path; });
+        QVERIFY(element != elements.cend());
+        QCOMPARE(element->text.trimmed(), setting.text);
+        QCOMPARE(element->attributes.size(), setting.attributes.size());
+        for (const auto &[attribute, value] : setting.attributes)
+            QCOMPARE(element->attributes.value(attribute), value);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WinResource)

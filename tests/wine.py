@@ -34,6 +34,12 @@ from realwindow import (CONTROLS, SOURCE, TITLE, Failure, check, colours,
                         wait_for)
 
 TIME_LIMIT = 150  # seconds for the whole run; each wait has its own, shorter limit
+# What the window case lets Wine say: its loader's word on the application
+# manifest (actctx) and version.dll's on the version details (ver), errors,
+# warnings and unimplemented parts alike; and Qt, which a windowed program
+# would send to the debugger, writes its warnings to the output.
+WATCHED = {"WINEDEBUG": "-all,err+actctx,warn+actctx,fixme+actctx,err+ver,warn+ver,fixme+ver",
+           "QT_FORCE_STDERR_LOGGING": "1"}
 # What Qt puts on the clipboard for Ctrl+C on a message box: title, text and buttons between rules.
 BOX_RULE = re.compile(r"^-{27}\r?$", re.M)
 # The language of case "language": one whose Qt translation of OK is not OK.
@@ -216,6 +222,8 @@ def test(case, arguments, scratch, processes):
         name = locale_for(LANGUAGE)
         make_locales([name], scratch / "locales")
         env.update(LC_ALL=name, LOCPATH=str(scratch / "locales"))
+    if case == "window":
+        env.update(WATCHED)
     try:
         if case == "standin":
             return standin(build / "vexlun2.exe", folder, env, processes)
@@ -261,6 +269,9 @@ def window(launcher, folder, build, prefix, arguments):
     check(status == 0, f"kovrane.exe ended with status {status} after Exit")
     saw("Exit: kovrane.exe ended with status 0")
     check(not launches(folder), "something was started")
+    printed = launcher.printed()
+    check(not printed, f"Wine or Qt said something about kovrane.exe: {printed}")
+    saw(f"nothing from Wine on its manifest or version details, nor from Qt ({WATCHED['WINEDEBUG']})")
     if arguments.screenshot:
         run("convert", shot, "-strip", str(arguments.screenshot))
 
