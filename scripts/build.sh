@@ -4,7 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh g++ make cmake qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev \
-    fonts-dejavu-core x11-utils
+scripts/deps.sh @build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build --parallel "$(nproc)"
