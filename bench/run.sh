@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark under an X server of its own and prints one table:
+# Runs every benchmark under an X server of its own (the Wayland figures on a
+# headless sway of their own) and prints one table:
 # metric | kovrane | floor | ratio | target | met?
 # With --smoke each runs once, briefly: that only shows that they still work,
 # and its figures mean nothing. It installs and builds nothing itself
@@ -56,6 +57,12 @@ for function in construction launch returnToMain; do
 done
 qt=$(sed -n 's/^Config: Using QtTest library \([^,]*\),.*/\1/p' "$work/construction.log")
 
+# The launcher beside the floor on a headless sway of its own, and the closes
+# with keys of the launcher and of the launcher before it ended itself there.
+# Its folders are in /tmp, where nobody, as whom sway runs, can reach them.
+TMPDIR=/tmp logged "$work/wayland.tsv" "$work/wayland.err" /usr/bin/python3 "$(dirname "$0")/waylandprobe.py" \
+    "${probe[@]}" "$build/kovrane" "$build/bench/floor" "$build/bench/kovrane-qtteardown" "$qt"
+
 # QtTest's CSV rows: "function","tag","metric",value,total,iterations
 cat "$work"/construction.csv "$work"/launch.csv "$work"/returnToMain.csv | tr -d '"' | awk -F, '
     { v[$1 "/" $2] = $4 }
@@ -72,6 +79,8 @@ cat "$work"/construction.csv "$work"/launch.csv "$work"/returnToMain.csv | tr -d
         print "Return in the ROM dialog to emulator main (ms)", ms(a), ms(b), ratio(a, b), \
             "<= 3 ms", (a <= 3 ? "yes" : "no")
     }' >>"$rows"
+
+cat "$work/wayland.tsv" >>"$rows"
 
 # The long session: one launcher, Start clicked again and again.
 starts=1000 every=100

@@ -117,24 +117,26 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
 Kovrane_v2_0::~Kovrane_v2_0() = default;
 
 // Every text the user reads is set here. A button's setText() drops the
-// shortcut set before it, so each shortcut follows its text.
+// shortcut set before it, so each shortcut follows its text. Each shortcut is
+// a text of its own, named by its control, since a translation marks other
+// letters: the English Load ROM and About share Alt+A, a translation need not.
 void Kovrane_v2_0::languageChange()
 {
     setWindowTitle(tr("Kovrane v2.0"));
     romButton->setText(tr("Lo&ad ROM"));
-    romButton->setShortcut(QKeySequence(tr("Alt+A")));
+    romButton->setShortcut(QKeySequence(tr("Alt+A", "Load ROM")));
     biosButton->setText(tr("Loa&d BIOS"));
-    biosButton->setShortcut(QKeySequence(tr("Alt+D")));
+    biosButton->setShortcut(QKeySequence(tr("Alt+D", "Load BIOS")));
     startButton->setText(tr("&Start"));
-    startButton->setShortcut(QKeySequence(tr("Alt+S")));
+    startButton->setShortcut(QKeySequence(tr("Alt+S", "Start")));
     aboutButton->setText(tr("&About"));
-    aboutButton->setShortcut(QKeySequence(tr("Alt+A")));
+    aboutButton->setShortcut(QKeySequence(tr("Alt+A", "About")));
     romLabel->setText(tr("No ROM loaded"));
     autostartCheckBox->setText(tr("A&utostart ROM file after loading it"));
-    autostartCheckBox->setShortcut(QKeySequence(tr("Alt+U")));
+    autostartCheckBox->setShortcut(QKeySequence(tr("Alt+U", "Autostart")));
     biosLabel->setText(tr("Using default BIOS"));
     exitButton->setText(tr("E&xit"));
-    exitButton->setShortcut(QKeySequence(tr("Alt+X")));
+    exitButton->setShortcut(QKeySequence(tr("Alt+X", "Exit")));
 }
 
 void Kovrane_v2_0::exitButton_clicked()

@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh xvfb libxcb1-dev libxcb-damage0-dev valgrind xdotool python3-xlib
+scripts/deps.sh xvfb libxcb1-dev libxcb-damage0-dev valgrind xdotool python3-xlib sway wtype
 scripts/build.sh -DBUILD_TESTING=OFF
 bench/run.sh "$@" build

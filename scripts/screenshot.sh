@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the launcher's real window as it starts, taken by
-# the real-window test on a display of its own once its checks have passed.
+# the real-window test on a display of its own once its checks have passed;
+# and docs/screenshot-LANGUAGE.png, the window in each language, taken by the
+# language test (the Japanese and Chinese ones need the CJK fonts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
-    python3-pyatspi
+    python3-pyatspi locales fonts-ipafont-gothic fonts-wqy-microhei
 scripts/build.sh -DBUILD_TESTING=OFF
 mkdir -p docs
 /usr/bin/python3 tests/realwindow.py build/kovrane --screenshot docs/screenshot.png
+/usr/bin/python3 tests/languages.py build/kovrane translations --screenshots docs

@@ -8,7 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip
+# The machine's lrelease builds the translations, and kovrane.exe embeds Qt's own
+# from the machine's qt6-translations-l10n.
+scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip \
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 qt=$(scripts/build-windows-qt.sh)
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \

@@ -1,13 +1,16 @@
 // A fake emulator for the launcher's tests. It records, in its working
 // directory, the arguments it was given (launch-PID.args: argv[0] first, one
-// per line) and its open descriptors (launch-PID.fds: one per line, with the
-// file each one names). While a file "hold" exists beside it, it keeps running.
+// per line), its environment (launch-PID.env: one variable per line) and its
+// open descriptors (launch-PID.fds: one per line, with the file each one
+// names). While a file "hold" exists beside it, it keeps running.
 #include <climits>
 #include <cstdio>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+extern char **environ;
 
 static void writeFile(const std::string &name, const std::string &contents)
 {
@@ -41,8 +44,13 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         args += std::string(argv[i]) + '\n';
 
+    std::string env;
+    for (char **variable = environ; *variable; ++variable)
+        env += std::string(*variable) + '\n';
+
     const std::string base = "launch-" + std::to_string(getpid());
     writeFile(base + ".fds", fds);
+    writeFile(base + ".env", env);
     writeFile(base + ".args", args);
 
     struct stat info;

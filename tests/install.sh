@@ -57,6 +57,6 @@ for package in libqt6widgets6 qt6-qpa-plugins; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail ".deb does not depend on $package: $depends"
 done
 echo "ok: .deb depends on $depends"
-same ".deb recommends" "qt6-wayland" "$(dpkg-deb -f "$deb" Recommends)"
+same ".deb recommends" "qt6-wayland, qt6-translations-l10n" "$(dpkg-deb -f "$deb" Recommends)"
 same ".tar.gz files" "$(sed "s:^:$(basename "$tgz" .tar.gz)/:" <<<"$files")" \
     "$(tar -tzf "$tgz" | grep -v '/$' | sort)"

@@ -2,14 +2,28 @@
 // window's own context. The test extracts the texts from the sources with
 // lupdate, builds a translation that maps each one of the context
 // "Kovrane_v2_0" to a marked copy, installs it and looks for the marks.
+//
+// Then the shipped translations: each complete and consistent with the
+// English texts, each text fitting its control, and each chosen from the
+// environment's locale as the launcher starts (in a probe program started
+// with LANG and the like set, on locales made for the test with localedef).
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -19,12 +33,15 @@
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
 #include "qtwarnings.h"
+#include "textfit.h"
 
 struct Message
 {
     QString context;
     QString source;
     QString comment; // the disambiguation
+    QString translation;
+    QString type; // the translation's: "unfinished", "vanished", ... or empty when done
     bool operator==(const Message &other) const
     {
         return context == other.context && source == other.source && comment == other.comment;
@@ -55,13 +72,16 @@ static QList<Message> readTs(const QString &path)
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (xml.name() == QLatin1String("message")) {
-            Message message {context, {}, {}};
+            Message message {context, {}, {}, {}, {}};
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("source"))
                     message.source = xml.readElementText();
                 else if (xml.name() == QLatin1String("comment"))
                     message.comment = xml.readElementText();
-                else
+                else if (xml.name() == QLatin1String("translation")) {
+                    message.type = xml.attributes().value(QLatin1String("type")).toString();
+                    message.translation = xml.readElementText();
+                } else
                     xml.skipCurrentElement();
             }
             messages << message;
@@ -108,6 +128,72 @@ static QString runTool(const QString &program, const QStringList &arguments)
     return QString();
 }
 
+// The window's texts, by the object that shows them, and the shortcut that
+// goes with each text (none for the title and the labels).
+struct Control
+{
+    const char *object;
+    const char *text;
+    const char *shortcut;
+    const char *shortcutName; // the shortcut text's disambiguation
+};
+static const Control controls[] = {
+    {"Kovrane_v2_0", "Kovrane v2.0", "", ""},
+    {"romButton", "Lo&ad ROM", "Alt+A", "Load ROM"},
+    {"biosButton", "Loa&d BIOS", "Alt+D", "Load BIOS"},
+    {"startButton", "&Start", "Alt+S", "Start"},
+    {"aboutButton", "&About", "Alt+A", "About"},
+    {"romLabel", "No ROM loaded", "", ""},
+    {"autostartCheckBox", "A&utostart ROM file after loading it", "Alt+U", "Autostart"},
+    {"biosLabel", "Using default BIOS", "", ""},
+    {"exitButton", "E&xit", "Alt+X", "Exit"},
+};
+
+static QStringList shippedLanguages()
+{
+    return QStringLiteral(LANGUAGES).split(u',');
+}
+
+// The translations a language's launcher uses: its own, and Qt's as the
+// system has them. Texts they do not hold stay as they are.
+struct Translations
+{
+    QTranslator own;
+    QTranslator qt;
+    bool load(const QString &language)
+    {
+        return own.load(QStringLiteral(":/i18n/kovrane_") + language)
+            && qt.load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
+    QString operator()(
+        const char *context, const QString &source, const char *disambiguation = nullptr) const
+    {
+        for (const QTranslator *translator : {&own, &qt}) {
+            const QString text
+                = translator->translate(context, source.toUtf8().constData(), disambiguation);
+            if (!text.isEmpty())
+                return text;
+        }
+        return source;
+    }
+};
+
+// Makes every text of the window's four times as long, as a translation far
+// too long would.
+class Overlong final : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        const QString text = QString::fromUtf8(source);
+        return qstrcmp(context, "Kovrane_v2_0") != 0 || text.startsWith(QLatin1String("Alt+"))
+            ? QString()
+            : QStringList(4, text).join(u' ');
+    }
+    bool isEmpty() const override { return false; }
+};
+
 class tst_Translation final : public QObject
 {
     Q_OBJECT
@@ -123,7 +209,16 @@ private slots:
     void boxesAndDialogs_data();
     void boxesAndDialogs();
 
+    void shipped_data();
+    void shipped();
+    void fits_data();
+    void fits();
+    void systemLanguage_data();
+    void systemLanguage();
+
 private:
+    bool makeLocales();
+
     QTemporaryDir scratch;
     QList<Message> extracted;
     QTranslator translator;
@@ -193,33 +288,8 @@ void tst_Translation::texts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shortcut"); // empty: the widget has none
 
-    QTest::newRow("window title") << "Kovrane_v2_0"
-                                  << "Kovrane v2.0"
-                                  << "";
-    QTest::newRow("romButton") << "romButton"
-                               << "Lo&ad ROM"
-                               << "Alt+A";
-    QTest::newRow("biosButton") << "biosButton"
-                                << "Loa&d BIOS"
-                                << "Alt+D";
-    QTest::newRow("startButton") << "startButton"
-                                 << "&Start"
-                                 << "Alt+S";
-    QTest::newRow("aboutButton") << "aboutButton"
-                                 << "&About"
-                                 << "Alt+A";
-    QTest::newRow("romLabel") << "romLabel"
-                              << "No ROM loaded"
-                              << "";
-    QTest::newRow("autostartCheckBox") << "autostartCheckBox"
-                                       << "A&utostart ROM file after loading it"
-                                       << "Alt+U";
-    QTest::newRow("biosLabel") << "biosLabel"
-                               << "Using default BIOS"
-                               << "";
-    QTest::newRow("exitButton") << "exitButton"
-                                << "E&xit"
-                                << "Alt+X";
+    for (const Control &control : controls)
+        QTest::newRow(control.object) << control.object << control.text << control.shortcut;
 }
 
 void tst_Translation::texts()
@@ -309,6 +379,283 @@ void tst_Translation::boxesAndDialogs()
                                           && seenReason == marked(message.source).arg(folder);
                                   }),
         qPrintable(seenReason));
+}
+
+// Each shipped translation holds every text of the template, finished, with
+// what the program fills in or relies on kept: the placeholders, the file
+// patterns, the line breaks, a trailing space. Each control's shortcut is the
+// Alt key of its text's marked letter, and no two controls share one.
+void tst_Translation::shipped_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const QString &language : shippedLanguages())
+        QTest::newRow(qPrintable(language)) << language;
+}
+
+void tst_Translation::shipped()
+{
+    QFETCH(QString, language);
+
+    const QList<Message> shippedTemplate = readTs(QStringLiteral(TRANSLATION_TEMPLATE));
+    const QList<Message> messages
+        = readTs(QStringLiteral(TRANSLATIONS_DIR "/kovrane_%1.ts").arg(language));
+    QVERIFY2(!messages.isEmpty(), "no translation file, or one that cannot be read");
+    QCOMPARE(messages.size(), shippedTemplate.size());
+    auto find = [&](const char *source, const char *comment = "") {
+        for (const Message &message : messages)
+            if (message.source == QLatin1String(source)
+                && message.comment == QLatin1String(comment))
+                return message.translation;
+        return QString();
+    };
+    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*[^)]*\\)"));
+    auto all = [](const QRegularExpression &expression, const QString &text) {
+        QStringList found;
+        for (const QRegularExpressionMatch &match : expression.globalMatch(text))
+            found << match.captured();
+        found.sort();
+        return found;
+    };
+    for (const Message &message : shippedTemplate) {
+        const auto translated = std::find(messages.cbegin(), messages.cend(), message);
+        QVERIFY2(translated != messages.cend(),
+            qPrintable(QStringLiteral("missing: ") + message.source));
+        const QString &text = translated->translation;
+        const QString what = message.source + QStringLiteral(" -> ") + text;
+        QVERIFY2(translated->type.isEmpty() && !text.isEmpty(), qPrintable(what));
+        QVERIFY2(all(placeholder, text) == all(placeholder, message.source), qPrintable(what));
+        QVERIFY2(all(pattern, text) == all(pattern, message.source), qPrintable(what));
+        QVERIFY2(text.count(u'\n') == message.source.count(u'\n'), qPrintable(what));
+        QVERIFY2(text.endsWith(u' ') == message.source.endsWith(u' '), qPrintable(what));
+    }
+
+    QList<QKeySequence> taken;
+    for (const Control &control : controls) {
+        if (!*control.shortcut)
+            continue;
+        const QString text = find(control.text);
+        const QString shortcutText = find(control.shortcut, control.shortcutName);
+        const QKeySequence shortcut(shortcutText, QKeySequence::PortableText);
+        const QString what = text + QStringLiteral(", ") + shortcutText;
+        QVERIFY2(text.count(u'&') == 1, qPrintable(what));
+        QVERIFY2(!shortcut.isEmpty() && shortcut == QKeySequence::mnemonic(text), qPrintable(what));
+        QVERIFY2(!taken.contains(shortcut), qPrintable(what + QStringLiteral(" is taken")));
+        taken << shortcut;
+    }
+
+    QTranslator embedded;
+    QVERIFY(embedded.load(QStringLiteral(":/i18n/kovrane_") + language));
+    QCOMPARE(embedded.language(), language);
+}
+
+// The script a language is written in, as the font database names it.
+static QFontDatabase::WritingSystem writingSystem(const QString &language)
+{
+    switch (QLocale(language).script()) {
+    case QLocale::CyrillicScript:
+        return QFontDatabase::Cyrillic;
+    case QLocale::JapaneseScript:
+        return QFontDatabase::Japanese;
+    case QLocale::SimplifiedHanScript:
+        return QFontDatabase::SimplifiedChinese;
+    default:
+        return QFontDatabase::Latin;
+    }
+}
+
+// The window keeps its size in every language, so each text must fit the
+// control it is on (see textfit.h), here in the C locale's fonts and below
+// in each language's own. A translation four times as long as English fits
+// nowhere, which shows that the measure can fail.
+void tst_Translation::fits_data()
+{
+    QTest::addColumn<QString>("language"); // empty: English
+    QTest::addColumn<bool>("overlong");
+    QTest::newRow("English") << QString() << false;
+    for (const QString &language : shippedLanguages())
+        QTest::newRow(qPrintable(language)) << language << false;
+    QTest::newRow("four times as long as English") << QString() << true;
+}
+
+void tst_Translation::fits()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, overlong);
+
+    // Not the marked texts of the other tests, but the language's own.
+    delete window;
+    window = nullptr;
+    QCoreApplication::removeTranslator(&translator);
+    Translations translations;
+    Overlong twice;
+    if (!language.isEmpty()) {
+        QVERIFY(translations.load(language));
+        QVERIFY2(!QFontDatabase::families(writingSystem(language)).isEmpty(),
+            "no font for the language's script is installed");
+        QVERIFY(QCoreApplication::installTranslator(&translations.own));
+    } else if (overlong) {
+        QVERIFY(QCoreApplication::installTranslator(&twice));
+    }
+    Kovrane_v2_0 shown;
+    QCoreApplication::removeTranslator(&translations.own);
+    QCoreApplication::removeTranslator(&twice);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QCOMPARE(shown.size(), QSize(330, 500));
+
+    const TextFit fit = textFit(&shown);
+    QCOMPARE(fit.checked, 8);
+    QVERIFY2(overlong ? fit.unfit.size() == fit.checked : fit.unfit.isEmpty(),
+        qPrintable(fit.unfit.join(QStringLiteral("; "))));
+}
+
+// The locales the table below starts the probe in, made with localedef
+// into the scratch folder, for LOCPATH: C and C.UTF-8 come with the C library.
+bool tst_Translation::makeLocales()
+{
+    QStringList names {QStringLiteral("de_AT"), QStringLiteral("pt_PT"), QStringLiteral("en_US")};
+    for (const QString &language : shippedLanguages())
+        names << QLocale(language).name();
+    QDir().mkpath(scratch.filePath(QStringLiteral("locales")));
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const QString &name : std::as_const(names)) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setProcessChannelMode(QProcess::MergedChannels);
+        runs.back()->start(QStringLiteral("localedef"),
+            {QStringLiteral("-i"), name, QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                scratch.filePath(QStringLiteral("locales/") + name + QStringLiteral(".UTF-8"))});
+    }
+    bool made = true;
+    for (auto &run : runs) {
+        if (!run->waitForFinished(120000) || run->exitStatus() != QProcess::NormalExit
+            || run->exitCode() != 0) {
+            qWarning("localedef %s failed (is Debian's locales package installed?): %s",
+                qPrintable(run->arguments().value(1)), run->readAll().constData());
+            made = false;
+        }
+    }
+    return made;
+}
+
+// The launcher's start-up in a locale given by the environment: its texts
+// and Qt's are those of the language expected, or English, byte for byte.
+void tst_Translation::systemLanguage_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("language"); // empty: English
+
+    for (const QString &language : shippedLanguages()) {
+        const QString lang
+            = QStringLiteral("LANG=") + QLocale(language).name() + QStringLiteral(".UTF-8");
+        QTest::newRow(qPrintable(lang)) << QStringList {lang} << language;
+    }
+    QTest::newRow("LC_ALL over LANG")
+        << QStringList {"LANG=de_DE.UTF-8", "LC_ALL=ja_JP.UTF-8"} << "ja";
+    QTest::newRow("LC_MESSAGES over LANG")
+        << QStringList {"LANG=de_DE.UTF-8", "LC_MESSAGES=fr_FR.UTF-8"} << "fr";
+    QTest::newRow("LANGUAGE's first") << QStringList {"LANG=de_DE.UTF-8", "LANGUAGE=ru:de"} << "ru";
+    QTest::newRow("LANGUAGE's next with a translation")
+        << QStringList {"LANG=de_DE.UTF-8", "LANGUAGE=eo:pl"} << "pl";
+    QTest::newRow("de_AT: German") << QStringList {"LANG=de_AT.UTF-8"} << "de";
+    QTest::newRow("pt_PT: no Portuguese but Brazil's, so English")
+        << QStringList {"LANG=pt_PT.UTF-8"} << "";
+    QTest::newRow("en_US") << QStringList {"LANG=en_US.UTF-8"} << "";
+    QTest::newRow("C.UTF-8") << QStringList {"LANG=C.UTF-8"} << "";
+    QTest::newRow("C") << QStringList {"LANG=C"} << "";
+    QTest::newRow("LC_ALL=POSIX over LANG")
+        << QStringList {"LANG=de_DE.UTF-8", "LC_ALL=POSIX"} << "";
+    QTest::newRow("LANGUAGE in the C locale") << QStringList {"LC_ALL=C", "LANGUAGE=de"} << "";
+    // The C library's gettext heeds LANGUAGE in C.UTF-8, which is not "C".
+    QTest::newRow("LANGUAGE in C.UTF-8") << QStringList {"LANG=C.UTF-8", "LANGUAGE=de"} << "de";
+    QTest::newRow("nothing set") << QStringList {} << "";
+}
+
+void tst_Translation::systemLanguage()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, language);
+
+    static const bool localesMade = makeLocales();
+    QVERIFY2(localesMade, "the test's locales could not be made");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : env.keys())
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE")
+            || name.startsWith(QLatin1String("LC_")))
+            env.remove(name);
+    env.insert(QStringLiteral("LOCPATH"), scratch.filePath(QStringLiteral("locales")));
+    for (const QString &assignment : std::as_const(environment))
+        env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(LANGUAGE_PROBE), {folder.path()});
+    QVERIFY(probe.waitForFinished(60000));
+    // Besides the offscreen platform's notice, Qt 6.8 says in the C locale
+    // (ASCII) that it takes C.UTF-8 instead, as it does in any program.
+    static const QRegularExpression notices(
+        QStringLiteral(
+            "This plugin does not support propagateSizeHints\\(\\)\n"
+            "|^Detected locale \"C\" with character encoding \"[^\"]*\", which is not UTF-8\\.\n"
+            "(.+\n)*?for more information\\.\n"),
+        QRegularExpression::MultilineOption);
+    const QString errors = QString::fromLocal8Bit(probe.readAllStandardError()).remove(notices);
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+        qPrintable(
+            QStringLiteral("the probe ended with %1: %2").arg(probe.exitCode()).arg(errors)));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    QJsonObject seen = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+
+    Translations tr;
+    if (!language.isEmpty())
+        QVERIFY(tr.load(language));
+    const QString rom = QDir(folder.path()).filePath(QStringLiteral("game.rom"));
+    const QString where = QDir::toNativeSeparators(folder.path());
+    const char *own = "Kovrane_v2_0";
+    QMap<QString, QString> expected;
+    for (const Control &control : controls) {
+        if (!qstrcmp(control.object, "Kovrane_v2_0"))
+            continue; // the caption, which start-up sets in every language
+        expected[QLatin1String(control.object)] = tr(own, QLatin1String(control.text));
+        if (*control.shortcut)
+            expected[QLatin1String(control.object) + QStringLiteral(" shortcut")]
+                = QKeySequence(tr(own, QLatin1String(control.shortcut), control.shortcutName))
+                      .toString(QKeySequence::PortableText);
+    }
+    for (const char *box : {"about", "no rom", "failed"})
+        expected[QLatin1String(box) + QStringLiteral(" button")] = tr("QPlatformTheme", "OK");
+    expected["about title"] = tr(own, "About");
+    expected["about text"] = tr(own, "Kovrane GUI V2.0\nWritten by the Kovrane developers.");
+    expected["about reason"] = QString();
+    expected["no rom title"] = tr(own, "Error");
+    expected["no rom text"] = tr(own, "Please select a ROM file");
+    expected["no rom reason"] = QString();
+    expected["dialog title"] = tr(own, "Load a ROM");
+    expected["dialog filters"] = tr(own, "ROM files (*.rom *.bin);;All files (*.*)");
+    expected["dialog look in"] = tr("QFileDialog", "Look in:");
+    expected["dialog open"] = tr("QFileDialog", "&Open");
+    expected["dialog cancel"] = tr("QPlatformTheme", "Cancel");
+    expected["failed title"] = tr(own, "Error");
+    expected["failed text"] = tr(own, "Error launching ") + rom;
+    expected["failed reason"] = tr(own,
+        "There is no vexlun2 in %1: start the launcher from the folder that holds the emulator.")
+                                    .arg(where);
+
+    // The fonts a locale of the language gets may not be the C locale's.
+    QCOMPARE(seen.take(QStringLiteral("controls measured")).toInt(), 8);
+    QVERIFY2(seen.value(QStringLiteral("unfit")).toString().isEmpty(),
+        qPrintable(seen.value(QStringLiteral("unfit")).toString()));
+    seen.remove(QStringLiteral("unfit"));
+    QCOMPARE(QStringList(seen.keys()), QStringList(expected.keys()));
+    for (auto text = expected.cbegin(); text != expected.cend(); ++text) {
+        const QString shown = seen.value(text.key()).toString();
+        QVERIFY2(shown == text.value(),
+            qPrintable(
+                QStringLiteral("%1: \"%2\", not \"%3\"").arg(text.key(), shown, text.value())));
+    }
+    // The test's own idea of the language is not English unless it is meant to be.
+    QCOMPARE(expected["startButton"] == QLatin1String("&Start"), language.isEmpty());
 }
 
 QTEST_MAIN(tst_Translation)

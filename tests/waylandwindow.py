@@ -11,10 +11,9 @@ talk to them run as nobody, from copies in a folder of their own. The launcher
 runs twice: once with the protocol traced on its standard error (its window's
 requests, Alt+S's error box, Alt+X), and once as a user sees and works it, with
 AT-SPI served on a session bus of nobody's own (the chosen ROM's whole path, the
-reason a start failed), ended by the compositor's close with nothing on its
-standard error. gdb looks into a launcher that does not end after its window
-closed (see DEADLOCK). Everything runs in a process group of its own and is
-stopped by its id, whatever happens.
+reason a start failed, the environment the emulator gets), ended by the
+compositor's close with nothing on its standard error. Everything runs in a
+process group of its own and is stopped by its id, whatever happens.
 """
 
 import argparse
@@ -33,6 +32,7 @@ from realwindow import (CONTROLS, TITLE, Failure, check, colours, dark_pixels,
                         wait_for)
 
 TIME_LIMIT = 60  # seconds for the whole run; each wait has its own, shorter limit
+EXIT_WAIT = 5  # seconds; the launcher ends at once when its last window closes
 AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 # The check box's indicator, at the left of its 230x20 area.
 INDICATOR = (10, 310, 20, 20)
@@ -126,9 +126,10 @@ class Launcher:
         self.session = session
         self.name = name
         self.stderr = open(session.scratch / f"{name}.stderr", "w+")
+        self.env = dict(session.env, XDG_SESSION_TYPE="wayland", **extra_env)
         self.process = session.processes.start(
             AS_NOBODY + [kovrane], cwd=session.scratch / "work", stdout=subprocess.DEVNULL,
-            stderr=self.stderr, env=dict(session.env, XDG_SESSION_TYPE="wayland", **extra_env))
+            stderr=self.stderr, env=self.env)
 
     def output(self):
         self.stderr.seek(0)
@@ -161,8 +162,7 @@ class Launcher:
             raise Failure(f"{failure}; kovrane shows {[w['name'] for w in self.windows()]}")
 
     def close(self, app_id):
-        """Asks the compositor to close the window, as its close box does; the exit status,
-        or None when the launcher hangs in Qt's known Wayland teardown deadlock."""
+        """Asks the compositor to close the window, as its close box does; the exit status."""
         self.session.tool("swaymsg", f'[app_id="{app_id}"] kill')
         return self.wait("the compositor's close")
 
@@ -170,66 +170,10 @@ class Launcher:
         try:
             return self.process.wait(timeout=EXIT_WAIT)
         except subprocess.TimeoutExpired:
-            pass
-        trace = backtrace(self.process.pid)
-        if self.process.poll() is not None:
-            return self.process.returncode  # slow, not stuck
-        if teardown_deadlock(trace, self.process.pid):
-            saw(f"EXPECTED FAILURE after {after}: kovrane ({self.name}) has not exited "
-                f"{EXIT_WAIT} s later; it is stuck in Qt 6.4's Wayland teardown ({DEADLOCK})")
-            return None
-        tail = "\n".join(self.output().splitlines()[-40:])
-        raise Failure(f"kovrane ({self.name}) is still running {EXIT_WAIT} s after {after}; "
-                      f"it shows {[w['name'] for w in self.windows()]}; its standard error "
-                      f"ends:\n{tail}\nits threads:\n{trace}")
-
-
-# With Debian 12's Qt 6.4.2 the launcher now and then never ends after its last window
-# closed: the main thread, destroying the Wayland connection, waits for the frame event
-# thread, which waits in wl_display_read_events for a second reader that never comes. The
-# second reader is the default queue's: the main thread prepared a read for that queue's
-# event thread, which was told to quit before it woke and so left without cancelling it.
-DEADLOCK = ("~QWaylandDisplay waits for the frame event thread, blocked in "
-            "wl_display_read_events on a read prepared for the stopped default-queue thread")
-EXIT_WAIT = 10  # seconds; the launcher ends within a second of its last window closing
-
-
-def backtrace(pid):
-    """Every thread's stack of a running process, from gdb, with what gdb said of attaching
-    (where tracing is not allowed, as in a container without CAP_SYS_PTRACE)."""
-    result = subprocess.run(["gdb", "--batch", "--nx", "-p", str(pid), "-ex", "set width 0",
-                             "-ex", "thread apply all bt"],
-                            capture_output=True, text=True, timeout=60)
-    return result.stdout + result.stderr
-
-
-def teardown_deadlock(trace, pid):
-    """Whether gdb's threads are exactly the known deadlock: the main thread in
-    ~QWaylandDisplay waiting for a thread, and one Wayland event thread left, waiting
-    in wl_display_read_events."""
-    threads = {}
-    for header, frames in re.findall(r"^(Thread \d+ \(.*\)):\n((?:#.*\n?)+)", trace, re.M):
-        threads[header] = re.findall(r"^#\d+ +(?:0x[0-9a-f]+ in )?(\S+)", frames, re.M)
-    main = [f for h, f in threads.items() if f"(LWP {pid})" in h]
-    events = [f for h, f in threads.items() if '"WaylandEventThr"' in h]
-    if len(main) != 1 or len(events) != 1:
-        return False
-    (main,), (events,) = main, events
-
-    def calls(frames, *names):
-        """The names appear in the stack in that order, innermost first."""
-        at = 0
-        for name in names:
-            found = [i for i in range(at, len(frames)) if frames[i].startswith(name)]
-            if not found:
-                return False
-            at = found[0] + 1
-        return True
-
-    return (calls(main, "QThread::wait", "QtWaylandClient::QWaylandDisplay::~QWaylandDisplay",
-                  "QtWaylandClient::QWaylandIntegration::~QWaylandIntegration",
-                  "QGuiApplicationPrivate::~QGuiApplicationPrivate", "main")
-            and calls(events, "___pthread_cond_wait", "wl_display_read_events"))
+            tail = "\n".join(self.output().splitlines()[-40:])
+            raise Failure(f"kovrane ({self.name}) is still running {EXIT_WAIT} s after {after}; "
+                          f"it shows {[w['name'] for w in self.windows()]}; its standard error "
+                          f"ends:\n{tail}")
 
 
 def requests(trace, interface):
@@ -289,9 +233,6 @@ def protocol_run(session, kovrane, app_id, started):
     status = launcher.wait()
     wait_for("the window to leave the compositor's tree",
              lambda: not session.windows(launcher.process.pid))
-    if status is None:
-        saw("Alt+X: the window left the compositor's tree; the exit is the expected failure above")
-        return
     check(status == 0, f"kovrane ended with status {status} after Alt+X")
     saw("Alt+X: the traced run ended with status 0")
 
@@ -372,6 +313,12 @@ def user_run(session, kovrane, app_id):
     expected = ["./vexlun2", str((work / ROM).resolve())]
     check(arguments == expected, f"the emulator got {arguments}, not {expected}")
     saw(f"typing {ROM} and Return started the emulator as {' '.join(arguments)}")
+    environment = dict(line.split("=", 1) for line in Path(
+        str(record[0]).removesuffix(".args") + ".env").read_text().splitlines())
+    check(environment == launcher.env, "the emulator's environment is not the launcher's: "
+          f"{sorted(set(environment.items()) ^ set(launcher.env.items()))}")
+    saw(f"the emulator got the launcher's environment, its {len(environment)} variables and "
+        "nothing else")
     wait_for("the dialog to close", lambda: [w["name"] for w in launcher.windows()] == [TITLE])
     labels[0] = (ROM, expected[1])
     shown = accessible_labels(session, launcher.process.pid)
@@ -411,15 +358,11 @@ def user_run(session, kovrane, app_id):
 
     status = launcher.close(app_id)
     output = launcher.output()
-    check(status in (0, None), f"kovrane ended with status {status} after the compositor's "
+    check(status == 0, f"kovrane ended with status {status} after the compositor's "
           f"close; it printed: {output}")
     wait_for("the window to leave the compositor's tree",
              lambda: not launcher.session.windows(launcher.process.pid))
     check(output == "", f"kovrane printed: {output}")
-    if status is None:
-        saw("the compositor's close: the window left the compositor's tree, nothing on "
-            "kovrane's standard error; its exit is the expected failure above")
-        return
     saw("the compositor's close: kovrane ended with status 0, the window left the "
         "compositor's tree, nothing on its standard error")
 

@@ -6,9 +6,11 @@ own file dialog, which a fake emulator in the working folder records.
 
     wine.py prefix PREFIX
     wine.py CASE --build BUILD --prefix PREFIX [--recorder EXE] [--screenshot FILE]
+                 [--translations FOLDER] [--lconvert LCONVERT]
 
 "prefix" makes the Wine prefix that every case starts from a copy of. CASE is
-one of window, no-rom, launch, bios, missing-emulator, standin. BUILD holds
+one of window, no-rom, launch, bios, missing-emulator, standin, language
+(the launcher in a Spanish Windows). BUILD holds
 kovrane.exe and the stand-in vexlun2.exe; the recorder is put in the working
 folder as vexlun2.exe. --screenshot keeps the picture of the window (case
 "window") once every check has passed. Everything the script starts runs in
@@ -23,15 +25,19 @@ import shutil
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-from realwindow import (CONTROLS, TITLE, Failure, check, colours,
+from languages import key, locale_for, make_locales, translations
+from realwindow import (CONTROLS, SOURCE, TITLE, Failure, check, colours,
                         difference_from_picture, run, run_checks, saw, start_reporting,
                         wait_for)
 
 TIME_LIMIT = 150  # seconds for the whole run; each wait has its own, shorter limit
 # What Qt puts on the clipboard for Ctrl+C on a message box: title, text and buttons between rules.
 BOX_RULE = re.compile(r"^-{27}\r?$", re.M)
+# The language of case "language": one whose Qt translation of OK is not OK.
+LANGUAGE = "es"
 
 
 def wine_environment(prefix, display=None):
@@ -100,10 +106,10 @@ class Launcher:
         # No window manager gives the focus, so the test does, as a click would.
         run("xdotool", "windowfocus", "--sync", str(window or self.window))
 
-    def box(self):
+    def box(self, title="Error"):
         """The modal box over the window: (box, title, text, the sentence under the text or
-        ""), as Ctrl+C copies it."""
-        box = wait_for("a box", lambda: [w for w in windows_titled("Error")])
+        "", its buttons), as Ctrl+C copies it."""
+        box = wait_for("a box", lambda: [w for w in windows_titled(title)])
         check(len(box) == 1, f"{len(box)} boxes are open")
         previous = clipboard()
         self.focus(box[0])
@@ -112,12 +118,12 @@ class Launcher:
                           lambda: (text := clipboard()) != previous and text)
         parts = [part.strip("\r\n") for part in BOX_RULE.split(copied)]
         check(len(parts) in (5, 6), f"the clipboard holds no box: {copied!r}")
-        return box[0], parts[1], parts[2], parts[3] if len(parts) == 6 else ""
+        return box[0], parts[1], parts[2], parts[3] if len(parts) == 6 else "", parts[-2].split()
 
-    def close_box(self, box):
+    def close_box(self, box, title="Error"):
         self.focus(box)
         run("xdotool", "key", "Return")
-        wait_for("the box to close", lambda: not windows_titled("Error"))
+        wait_for("the box to close", lambda: not windows_titled(title))
 
     def choose(self, button, dialog_title, name):
         """Picks a file in Wine's file dialog by typing its name into the dialog's name field."""
@@ -205,12 +211,17 @@ def test(case, arguments, scratch, processes):
         shutil.copy(arguments.recorder, folder / "vexlun2.exe")
 
     env = wine_environment(prefix, start_display(processes, scratch))
+    if case == "language":
+        # Wine takes Windows' language from the Unix locale, which must exist.
+        name = locale_for(LANGUAGE)
+        make_locales([name], scratch / "locales")
+        env.update(LC_ALL=name, LOCPATH=str(scratch / "locales"))
     try:
         if case == "standin":
             return standin(build / "vexlun2.exe", folder, env, processes)
         launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch)
         {"window": window, "no-rom": no_rom, "launch": launch, "bios": bios,
-         "missing-emulator": missing_emulator}[case](launcher, folder, build, prefix, arguments)
+         "missing-emulator": missing_emulator, "language": language}[case](launcher, folder, build, prefix, arguments)
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=30)
 
@@ -257,7 +268,7 @@ def window(launcher, folder, build, prefix, arguments):
 def no_rom(launcher, folder, *_):
     launcher.focus()
     run("xdotool", "key", "alt+s")
-    box, title, text, reason = launcher.box()
+    box, title, text, reason, _ = launcher.box()
     check((title, text, reason) == ("Error", "Please select a ROM file", ""),
           f"the box says {title!r}: {text!r} {reason!r}")
     saw(f"Alt+S with no ROM: box {title!r} saying {text!r}")
@@ -311,7 +322,7 @@ def missing_emulator(launcher, folder, *_):
     rom = folder / "game.rom"
     rom.write_bytes(b"rom")
     launcher.choose("Load ROM", "Load a ROM", rom.name)
-    box, title, text, reason = launcher.box()
+    box, title, text, reason, _ = launcher.box()
     expected = "Error launching " + dialog_path(rom)
     check((title, text) == ("Error", expected), f"the box says {title!r}: {text!r}, not {expected!r}")
     # The launcher names its working folder as Windows writes it.
@@ -325,7 +336,7 @@ def missing_emulator(launcher, folder, *_):
     (folder / "vexlun2.exe").write_text("not a program\n")
     launcher.focus()
     run("xdotool", "key", "alt+s")
-    box, title, text, reason = launcher.box()
+    box, title, text, reason, _ = launcher.box()
     check((title, text) == ("Error", expected), f"the box says {title!r}: {text!r}, not {expected!r}")
     check(reason.startswith(f"The vexlun2 in {folder_name} is not a program the launcher may run")
           or reason.startswith(f"The system did not start the vexlun2 in {folder_name}: "),
@@ -333,6 +344,51 @@ def missing_emulator(launcher, folder, *_):
     saw(f"a vexlun2.exe that is no program: {reason!r}")
     launcher.close_box(box)
     check(launcher.exit() == 0, "kovrane.exe did not end with status 0")
+
+
+def language(launcher, folder, build, prefix, arguments):
+    """In a Spanish Windows: the launcher's texts and keys are Spanish, and the box's button
+    is Qt's own Spanish one, all from inside kovrane.exe."""
+    texts = translations(arguments.translations / f"kovrane_{LANGUAGE}.ts")
+    qt = qt_translations(arguments.lconvert, LANGUAGE)
+    dialog_title = texts[("Load a ROM", None)]
+    pressed = key(texts[("Alt+A", "Load ROM")])
+    launcher.focus()
+    run("xdotool", "key", pressed)
+    dialog = wait_for(f"{pressed} to open {dialog_title!r}", lambda: windows_titled(dialog_title))
+    launcher.focus(dialog[0])
+    run("xdotool", "key", "Escape")
+    wait_for(f"{dialog_title!r} to close", lambda: not windows_titled(dialog_title))
+    saw(f"{pressed} ({texts[('Lo&ad ROM', None)]!r}) opened Wine's file dialog {dialog_title!r}")
+
+    pressed = key(texts[("Alt+S", "Start")])
+    launcher.focus()
+    run("xdotool", "key", pressed)
+    expected = (texts[("Error", None)], texts[("Please select a ROM file", None)], "",
+                [qt[("QPlatformTheme", "OK")]])
+    box, *seen = launcher.box(expected[0])
+    check(tuple(seen) == expected, f"the box says {seen}, not {expected}")
+    check(expected[3] != ["OK"], "Qt's own Spanish for OK is OK: nothing shows it is Qt's translation")
+    saw(f"{pressed}: box {seen[0]!r} saying {seen[1]!r} with Qt's button {seen[3]}")
+    launcher.close_box(box, expected[0])
+    launcher.focus()
+    run("xdotool", "key", key(texts[("Alt+X", "Exit")]))
+    try:
+        check(launcher.process.wait(timeout=30) == 0, "kovrane.exe did not end with status 0")
+    except subprocess.TimeoutExpired:
+        raise Failure(f"kovrane.exe is still running after {texts[('E&xit', None)]!r}'s key")
+
+
+def qt_translations(lconvert, language):
+    """Qt's own translation for the language, as the build machine has it, by (context, source)."""
+    ts = run(str(lconvert), "-of", "ts", "-i",
+             f"/usr/share/qt6/translations/qtbase_{language}.qm", "-o", "-")
+    found = {}
+    for context in ElementTree.fromstring(ts).iter("context"):
+        for message in context.iter("message"):
+            found[(context.find("name").text, message.find("source").text)] = \
+                message.find("translation").text
+    return found
 
 
 def standin(exe, folder, env, processes):
@@ -378,12 +434,14 @@ def standin(exe, folder, env, processes):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("case", choices=["prefix", "window", "no-rom", "launch", "bios",
-                                         "missing-emulator", "standin"])
+                                         "missing-emulator", "standin", "language"])
     parser.add_argument("where", type=Path, nargs="?", help="for prefix: the prefix to make")
     parser.add_argument("--build", type=Path)
     parser.add_argument("--prefix", type=Path)
     parser.add_argument("--recorder", type=Path)
     parser.add_argument("--screenshot", type=Path)
+    parser.add_argument("--translations", type=Path, default=SOURCE / "translations")
+    parser.add_argument("--lconvert", type=Path, help="Qt's lconvert, to read Qt's translations")
     arguments = parser.parse_args()
 
     def body(scratch, processes):

@@ -1,0 +1,12 @@
+// Kovrane, a launcher for the vexlun2 emulator.
+#ifndef COMPOSITORFRAMES_H
+#define COMPOSITORFRAMES_H
+
+// Whether the Wayland compositor that WAYLAND_DISPLAY names offers to draw the
+// windows' frames itself (xdg-decoration), asked on a connection of the
+// launcher's own through the libwayland-client that Qt's Wayland platform has
+// loaded. False where that cannot be known: no such library loaded, or a
+// connection handed over as a descriptor (WAYLAND_SOCKET), which is Qt's.
+bool compositorDrawsWindowFrames();
+
+#endif // COMPOSITORFRAMES_H

@@ -1,0 +1,181 @@
+#!/usr/bin/python3
+"""Starts the launcher on an X display of its own (Xvfb) once per language, with
+LANG set to a locale of that language, and works it with the translation's own
+keys: the Start key opens the error box, titled in that language, and the Load
+ROM key the file dialog, titled in that language. The caption stays the same in
+every language. C.UTF-8 is English.
+
+    languages.py KOVRANE TRANSLATIONS [LANGUAGE...] [--screenshots FOLDER]
+
+TRANSLATIONS is the folder of kovrane_LANGUAGE.ts, where the expected texts
+and keys come from; without languages named, every one there. --screenshots keeps the window as it started in each
+language as FOLDER/screenshot-LANGUAGE.png, once every check has passed. The
+locales are made with localedef (Debian's locales package) for LOCPATH.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+from realwindow import (TITLE, Failure, check, colours, run, run_checks, saw, start_reporting,
+                        visible_windows, wait_for, window_title)
+
+TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter limit
+SUPPORTED = Path("/usr/share/i18n/SUPPORTED")
+
+
+def translations(ts):
+    """The file's translations by (source, disambiguation)."""
+    found = {}
+    for message in ElementTree.parse(ts).getroot().iter("message"):
+        comment = message.find("comment")
+        found[(message.find("source").text, comment.text if comment is not None else None)] = \
+            message.find("translation").text
+    return found
+
+
+def locale_for(language):
+    """A UTF-8 locale of the language: its own country's where there is one (de_DE, not de_AT)."""
+    names = [line.split()[0] for line in SUPPORTED.read_text().splitlines()
+             if line.endswith(" UTF-8")]
+    for name in [f"{language}.UTF-8", f"{language}_{language.upper()}.UTF-8"]:
+        if name in names:
+            return name
+    candidates = [name for name in names if name.startswith(language + "_")]
+    check(candidates, f"no locale of {language!r} in {SUPPORTED}")
+    return candidates[0]
+
+
+def make_locales(names, folder):
+    folder.mkdir()
+    runs = [(name, subprocess.Popen(["localedef", "-i", name.split(".")[0], "-f", "UTF-8",
+                                     str(folder / name)], stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, text=True)) for name in names]
+    for name, process in runs:
+        output, _ = process.communicate(timeout=120)
+        check(process.returncode == 0, f"localedef {name} failed: {output.strip()}")
+
+
+def key(shortcut):
+    """xdotool's name of a shortcut's key, as in "Alt+R"."""
+    modifier, letter = shortcut.split("+")
+    check(modifier == "Alt" and len(letter) == 1, f"the shortcut {shortcut!r} is not Alt and a letter")
+    return "alt+" + (letter.lower() if letter.isascii() else f"U{ord(letter.lower()):04X}")
+
+
+def press(window, pressed, what, answered):
+    """Presses the key on the window until answered() says it was taken, at most three times,
+    and returns that answer. For a letter that is not on the keyboard xdotool maps one
+    to a spare key for the moment of the press, and now and then the launcher reads
+    the key after that mapping is undone."""
+    for attempt in range(3):
+        if attempt:
+            saw(f"{pressed} pressed again: nothing after the press before")
+        run("xdotool", "windowfocus", "--sync", str(window))
+        run("xdotool", "key", pressed)
+        try:
+            return wait_for(what, answered, timeout=5)
+        except Failure:
+            pass
+    raise Failure(f"timed out waiting for {what}")
+
+
+def language_case(language, texts, kovrane, env, scratch, processes, screenshots):
+    """texts maps an English text (and its disambiguation) to the one expected."""
+    stderr = open(scratch / f"kovrane-{language}.stderr", "w+")
+    launcher = processes.start([kovrane], cwd=scratch, stderr=stderr, stdout=subprocess.DEVNULL,
+                               env=env)
+
+    def shown(other_than=()):
+        if launcher.poll() is not None:
+            stderr.seek(0)
+            raise Failure(f"kovrane ended with status {launcher.returncode}: {stderr.read().strip()}")
+        return [w for w in visible_windows(launcher.pid) if w not in other_than]
+
+    window = wait_for("the launcher's window", lambda: (found := shown()) and len(found) == 1
+                      and found[0])
+    check(window_title(window) == [TITLE], f"title is {window_title(window)}, not {TITLE!r}")
+    shot = scratch / f"screenshot-{language}.png"
+
+    def painted():
+        run("import", "-window", str(window), str(shot))
+        return colours(shot, (0, 0, 330, 250)) > 1000
+
+    wait_for("the window to be painted", painted)
+
+    keys = [(("&Start", None), ("Alt+S", "Start"), "Error")]
+    load_rom = texts(("Alt+A", "Load ROM"))
+    if load_rom != texts(("Alt+A", "About")):  # English: shared with About, so it moves the focus
+        keys.append((("Lo&ad ROM", None), ("Alt+A", "Load ROM"), "Load a ROM"))
+    for text, shortcut, title in keys:
+        expected = texts((title, None))
+        pressed = key(texts(shortcut))
+        opened = press(window, pressed, f"{pressed} to open {expected!r}", lambda: shown([window]))
+        check(len(opened) == 1 and window_title(opened[0]) == [expected],
+              f"{pressed} opened {[window_title(w) for w in opened]}, not {expected!r}")
+        run("xdotool", "windowfocus", "--sync", str(opened[0]))
+        run("xdotool", "key", "Escape")
+        wait_for(f"{expected!r} to close", lambda: not shown([window]))
+        saw(f"{language}: {pressed} ({texts(text)!r}) opened {expected!r}")
+
+    press(window, key(texts(("Alt+X", "Exit"))), f"{texts(('E&xit', None))!r}'s key to end kovrane",
+          lambda: launcher.poll() is not None)
+    status = launcher.returncode
+    check(status == 0, f"{language}: kovrane ended with status {status}")
+    stderr.seek(0)
+    output = stderr.read()
+    check(output == "", f"{language}: kovrane printed: {output}")
+    saw(f"{language}: {texts(('E&xit', None))!r}'s key ended kovrane with status 0, silently")
+    if screenshots and language != "en":  # English is the README's screenshot.png
+        run("convert", str(shot), "-strip", str(screenshots / shot.name))
+
+
+def test(arguments, scratch, processes):
+    unset = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE")
+    env = {key: value for key, value in os.environ.items()
+           if key not in unset and not key.startswith("LC_")}
+    runtime = scratch / "runtime"
+    runtime.mkdir(mode=0o700)
+    env.update(XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(scratch / "config"),
+               LOCPATH=str(scratch / "locales"))
+    env["DISPLAY"] = ":" + start_reporting(
+        processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
+                    "-screen", "0", "640x600x24"], scratch / "xvfb.log")
+    os.environ["DISPLAY"] = env["DISPLAY"]  # for the X tools
+
+    cases = {"en": ("C.UTF-8", lambda text: text[0])}
+    for language in arguments.languages:
+        found = translations(arguments.translations / f"kovrane_{language}.ts")
+        cases[language] = (locale_for(language), lambda text, found=found: found[text])
+    make_locales([name for name, _ in cases.values() if name != "C.UTF-8"], scratch / "locales")
+    for language, (name, texts) in cases.items():
+        language_case(language, texts, arguments.kovrane, dict(env, LANG=name), scratch,
+                      processes, arguments.screenshots)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("kovrane", type=Path)
+    parser.add_argument("translations", type=Path)
+    parser.add_argument("languages", nargs="*")
+    parser.add_argument("--screenshots", type=Path)
+    arguments = parser.parse_args()
+    arguments.kovrane = str(arguments.kovrane.resolve())
+    arguments.translations = arguments.translations.resolve()
+    arguments.languages = arguments.languages or sorted(
+        ts.stem[len("kovrane_"):] for ts in arguments.translations.glob("kovrane_*.ts"))
+    if arguments.screenshots:
+        arguments.screenshots = arguments.screenshots.resolve()
+
+    status = run_checks("languages", TIME_LIMIT, lambda scratch, processes: test(
+        arguments, scratch, processes))
+    if status == 0:
+        print("languages: all checks passed")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,21 @@
+// Whether each control's text shows whole on the control's fixed geometry.
+#ifndef TEXTFIT_H
+#define TEXTFIT_H
+
+#include <QStringList>
+
+class QWidget;
+
+// The buttons, check boxes and labels with a text among the window's
+// children. A control's width must hold its size hint, which the style makes
+// of the text in the control's font (the marked letter's "&" left out, letters
+// of other scripts in the fonts Qt falls back on) and its own margins; its
+// height must hold the text's lines.
+struct TextFit
+{
+    int checked = 0;
+    QStringList unfit; // "object "text" needs WxH, has WxH"
+};
+TextFit textFit(const QWidget *window);
+
+#endif // TEXTFIT_H
