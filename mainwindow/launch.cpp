@@ -37,8 +37,9 @@ void Kovrane_v2_0::startButton_clicked()
 
 // Says under "Error launching" why the emulator did not start. For every
 // failure the process object holds the same error kind and the system's own
-// words ("execv: " and the error text), so the emulator's file itself tells
-// which case it is; it is looked at only now that the start has failed.
+// words (the error text, after "execv: " in Qt 6.4 and "Child process set up
+// failed: execve: " in Qt 6.8), so the emulator's file itself tells which case
+// it is; it is looked at only now that the start has failed.
 void Kovrane_v2_0::reportLaunchFailure()
 {
     const QFileInfo emulator(process->program() + QLatin1String(EMULATOR_FILE_SUFFIX));

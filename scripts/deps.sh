@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
 # Installs those of the named Debian/Ubuntu packages that are not installed yet.
+#     deps.sh [--print] PACKAGE|@LIST...
+# @LIST stands for the packages in scripts/packages/LIST (one a line, # comments);
+# --print prints the packages, one a line, and installs nothing.
 set -euo pipefail
+lists=$(dirname "$0")/packages
+
+print=false
+if [ "${1:-}" = --print ]; then
+    print=true
+    shift
+fi
+packages=()
+for name in "$@"; do
+    if [ "${name#@}" != "$name" ]; then
+        mapfile -t -O ${#packages[@]} packages < <(sed 's/#.*//; /^[[:space:]]*$/d' "$lists/${name#@}")
+    else
+        packages+=("$name")
+    fi
+done
+if $print; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
-for package in "$@"; do
+for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done

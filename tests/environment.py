@@ -23,8 +23,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from realwindow import (Failure, Processes, accessible_windows, check, close_request, run,
-                        run_checks, saw, start_reporting, wait_for)
+from realwindow import (Failure, Processes, accessible_windows, atspi_role, check, close_request,
+                        run, run_checks, saw, start_reporting, wait_for)
 
 TIME_LIMIT = 240  # seconds for every case together (the sanitizer build is slow)
 PR_SET_CHILD_SUBREAPER = 36
@@ -191,8 +191,8 @@ class Launcher:
         check(len(box) == 1, f"{len(box)} boxes came up")
         alerts = wait_for("the box on AT-SPI", lambda: [
             children for role, name, children in accessible_windows(self.process.pid)
-            if role == "alert" and name == "Error"])
-        texts = [child.name for child in alerts[0] if child.getRoleName() == "label"]
+            if role == atspi_role("ALERT") and name == "Error"])
+        texts = [child.name for child in alerts[0] if child.getRole() == atspi_role("LABEL")]
         run("xdotool", "windowfocus", "--sync", str(box[0]), env=self.env)
         run("xdotool", "key", "Return", env=self.env)
         self.wait("the box to close", self.single_window)

@@ -18,13 +18,25 @@ cases="16 1 -sample 100%
 128 0 -sample 400%
 256 0 -sample 800%"
 
+# width height bit-depth colour-type, from a PNG's header chunk, which comes first
+png_header() {
+    [ "$(od -An -c -j12 -N4 "$1" | tr -d ' ')" = IHDR ] || { echo "no PNG header"; return; }
+    echo "$(od -An -tu4 --endian=big -j16 -N8 "$1") $(od -An -tu1 -j24 -N2 "$1")" | xargs
+}
+
 while read -r size image operations; do
     png="$images/icons/kovrane-$size.png"
-    [ "$(identify -format '%wx%h %[channels]' "$png")" = "${size}x$size srgba" ] ||
-        { echo "FAIL: $png is $(identify -format '%wx%h %[channels]' "$png"), not ${size}x$size RGBA"; exit 1; }
+    # 8 bits a channel, colour type 6: red, green, blue and alpha.
+    header=$(png_header "$png")
+    [ "$header" = "$size $size 8 6" ] ||
+        { echo "FAIL: $png is [$header] (width height depth type), not a ${size}x$size 8-bit RGBA PNG"; exit 1; }
+    # Compared as raw RGBA bytes, alpha included: compare's metrics leave out the
+    # alpha of a picture that has none.
+    convert "$png" -depth 8 "RGBA:$scratch/actual.rgba"
     # shellcheck disable=SC2086
-    convert "$images/kovrane.ico[$image]" $operations "PNG32:$scratch/expected.png"
-    differing=$(compare -metric AE "$png" "$scratch/expected.png" null: 2>&1) || true
-    [ "$differing" = 0 ] || { echo "FAIL: $png differs from kovrane.ico[$image] $operations in $differing pixels"; exit 1; }
+    convert "$images/kovrane.ico[$image]" $operations -depth 8 "RGBA:$scratch/expected.rgba"
+    differing=$(cmp -l "$scratch/actual.rgba" "$scratch/expected.rgba" 2>&1 | wc -l) || true
+    [ "$differing" = 0 ] ||
+        { echo "FAIL: $png differs from kovrane.ico[$image] $operations in $differing bytes of RGBA"; exit 1; }
     echo "ok: kovrane-$size.png is kovrane.ico[$image] $operations"
 done <<<"$cases"

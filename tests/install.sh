@@ -50,6 +50,8 @@ tgz=$(echo "$scratch"/packages/*.tar.gz)
 same ".deb files" "$(sed 's:^:./usr/:' <<<"$files")" \
     "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)"
 same ".deb package" "kovrane" "$(dpkg-deb -f "$deb" Package)"
+# For the release it was built on, whose Qt it needs.
+same ".deb version" "2.0-1~$(. /etc/os-release && echo "$ID$VERSION_ID")" "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 qt6-qpa-plugins; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail ".deb does not depend on $package: $depends"

@@ -47,16 +47,16 @@ GAPS = {
     "beside Start": (100, 390, 120, 27),
     "between Exit and About": (100, 440, 120, 27),
 }
-# What a screen reader finds in the window, in order: role, name.
+# What a screen reader finds in the window, in order: role (see atspi_role), name.
 ACCESSIBLE = [
-    ("push button", "Load ROM"),
-    ("push button", "Load BIOS"),
-    ("push button", "Start"),
-    ("push button", "About"),
-    ("label", "No ROM loaded"),
-    ("check box", "Autostart ROM file after loading it"),
-    ("label", "Using default BIOS"),
-    ("push button", "Exit"),
+    ("PUSH_BUTTON", "Load ROM"),
+    ("PUSH_BUTTON", "Load BIOS"),
+    ("PUSH_BUTTON", "Start"),
+    ("PUSH_BUTTON", "About"),
+    ("LABEL", "No ROM loaded"),
+    ("CHECK_BOX", "Autostart ROM file after loading it"),
+    ("LABEL", "Using default BIOS"),
+    ("PUSH_BUTTON", "Exit"),
 ]
 
 
@@ -176,6 +176,14 @@ def difference_from_picture(file, scratch):
     return float(match.group(1))
 
 
+def atspi_role(name):
+    """AT-SPI's number for a role, by pyatspi's name for it (FRAME, PUSH_BUTTON): the numbers
+    stay, while at-spi2-core's own words for them change ("push button" is "button" in 2.56)."""
+    import pyatspi
+
+    return int(getattr(pyatspi, "ROLE_" + name))
+
+
 def accessible_windows(pid):
     """The launcher's top-level windows as AT-SPI shows them: (role, name, children)."""
     import pyatspi
@@ -184,7 +192,7 @@ def accessible_windows(pid):
     desktop.clearCache()  # nothing runs AT-SPI's event loop here to keep the cache current
     for app in desktop:
         if app is not None and app.get_process_id() == pid:
-            return [(top.getRoleName(), top.name, list(top)) for top in app]
+            return [(int(top.getRole()), top.name, list(top)) for top in app]
     return []
 
 
@@ -192,16 +200,16 @@ def accessible_controls(frame):
     """The controls in the window's central area: (role, name, checked)."""
     import pyatspi
 
-    central = [child for child in frame if child.getRoleName() == "filler"]
+    central = [child for child in frame if child.getRole() == atspi_role("FILLER")]
     check(len(central) == 1, "the window has no central area for AT-SPI")
-    return [(c.getRoleName(), c.name, c.getState().contains(pyatspi.STATE_CHECKED))
-            for c in central[0] if c.getRoleName() != "image"]
+    return [(int(c.getRole()), c.name, c.getState().contains(pyatspi.STATE_CHECKED))
+            for c in central[0] if c.getRole() != atspi_role("IMAGE")]
 
 
 def accessible_labels(pid):
     """The labels in the window's central area as AT-SPI shows them: (name, description)."""
-    central = [child for child in main_frame(pid) if child.getRoleName() == "filler"]
-    return [(c.name, c.description) for c in central[0] if c.getRoleName() == "label"]
+    central = [child for child in main_frame(pid) if child.getRole() == atspi_role("FILLER")]
+    return [(c.name, c.description) for c in central[0] if c.getRole() == atspi_role("LABEL")]
 
 
 class DragSource:
@@ -251,7 +259,7 @@ class DragSource:
 
 def main_frame(pid):
     frames = [children for role, name, children in accessible_windows(pid)
-              if role == "frame" and name == TITLE]
+              if role == atspi_role("FRAME") and name == TITLE]
     return frames[0] if len(frames) == 1 else None
 
 
@@ -352,7 +360,9 @@ def test(kovrane, screenshot, scratch, processes):
 
     frame = wait_for("the window on AT-SPI", lambda: main_frame(launcher.pid))
     controls = accessible_controls(frame)
-    check([c[:2] for c in controls] == ACCESSIBLE, f"AT-SPI shows {controls}")
+    expected = [(atspi_role(role), name) for role, name in ACCESSIBLE]
+    check([c[:2] for c in controls] == expected,
+          f"AT-SPI shows {controls}, not {expected}: {ACCESSIBLE}")
     checked = {name: state for _, name, state in controls}
     check(checked["Autostart ROM file after loading it"], "the check box is not checked on AT-SPI")
     saw(f"AT-SPI: {len(controls)} controls named as shown, the check box checked")
@@ -371,8 +381,8 @@ def test(kovrane, screenshot, scratch, processes):
     check("_NET_WM_STATE_MODAL" in properties, f"the box is not modal: {properties}")
     alert = wait_for("the box on AT-SPI", lambda: [children for role, name, children
                                                    in accessible_windows(launcher.pid)
-                                                   if role == "alert" and name == "Error"])
-    texts = [child.name for child in alert[0] if child.getRoleName() == "label"]
+                                                   if role == atspi_role("ALERT") and name == "Error"])
+    texts = [child.name for child in alert[0] if child.getRole() == atspi_role("LABEL")]
     check(texts == ["Please select a ROM file"], f"the error box says {texts}")
     saw(f"Alt+S: modal box {window_title(box)[0]!r} over the window, saying {texts[0]!r}")
 
@@ -421,8 +431,8 @@ def test(kovrane, screenshot, scratch, processes):
     # The drag source heard its drop was taken (above) while the autostart's box was up.
     alert = wait_for("the failed start's box on AT-SPI", lambda: [
         children for role, name, children in accessible_windows(launcher.pid)
-        if role == "alert" and name == "Error"])
-    texts = [child.name for child in alert[0] if child.getRoleName() == "label"]
+        if role == atspi_role("ALERT") and name == "Error"])
+    texts = [child.name for child in alert[0] if child.getRole() == atspi_role("LABEL")]
     expected = [f"Error launching {rom}", f"There is no vexlun2 in {os.path.realpath(scratch)}: "
                 "start the launcher from the folder that holds the emulator."]
     check(texts == expected, f"the failed start's box says {texts}")

@@ -255,8 +255,14 @@ void tst_Launch::failures()
     QString because = reason;
     if (!because.isEmpty())
         because = because.arg(QDir::toNativeSeparators(QDir(folder->path()).canonicalPath()));
-    if (because.contains(QLatin1String("%2"))) // the system's words, as Qt 6.4 gives them
-        because = because.arg(QStringLiteral("execv: ") + qt_error_string(ENOENT));
+    if (because.contains(QLatin1String("%2"))) {
+        // The system's words as Qt gives them ("execv: " or "Child process set up failed:
+        // execve: " before them, by version), which name the cause: the interpreter is missing.
+        const QString systemReason = process->errorString();
+        QVERIFY2(systemReason.endsWith(QStringLiteral(": ") + qt_error_string(ENOENT)),
+            qPrintable(systemReason));
+        because = because.arg(systemReason);
+    }
     QCOMPARE(box.informativeText, because);
     QCOMPARE(box.icon, int(QMessageBox::Critical));
     QCOMPARE(box.buttons, int(QMessageBox::Ok));

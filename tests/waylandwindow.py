@@ -178,10 +178,16 @@ class Launcher:
 
 def requests(trace, interface):
     """The requests the client sent on objects of an interface, from WAYLAND_DEBUG's trace:
-    {object: [(request, arguments)]}."""
+    {object: [(request, arguments)]}, objects in the arguments written interface@id.
+    libwayland 1.21 writes `[time]  -> xdg_toplevel@30.set_title(...)`, 1.23 puts the
+    event queue's name before the arrow and writes `xdg_toplevel#30`."""
     sent = {}
     for obj, request, arguments in re.findall(
-            rf"^\[ *[0-9.]+\] +-> {interface}@(\d+)\.(\w+)\((.*)\)$", trace, re.M):
+            rf"^\[ *[0-9.]+\] +(?:\{{[^}}\n]*\}} +)?-> {interface}[@#](\d+)\.(\w+)\((.*)\)$",
+            trace, re.M):
+        # Object references outside the quoted strings.
+        arguments = re.sub(r'"(?:[^"\\]|\\.)*"|\b([a-z_]\w*)#(\d+)\b',
+                           lambda m: m[0] if m[1] is None else f"{m[1]}@{m[2]}", arguments)
         sent.setdefault(obj, []).append((request, arguments))
     return sent
 
