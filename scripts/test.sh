@@ -7,11 +7,14 @@ cd "$(dirname "$0")/.."
 
 windows=true
 leave_out=()
+# The Windows build that the Windows tests and the benchmark's smoke run look at.
+windows_build=$PWD/build-windows
 case "$*" in
 "") ;;
 --no-windows)
     windows=false
     leave_out=(--label-exclude '^windows$')
+    windows_build=
     ;;
 *)
     echo "usage: scripts/test.sh [--no-windows]" >&2
@@ -19,7 +22,7 @@ case "$*" in
     ;;
 esac
 scripts/deps.sh @test
-scripts/build.sh -DBUILD_TESTING=ON
+scripts/build.sh -DBUILD_TESTING=ON -DKOVRANE_WINDOWS_BUILD="$windows_build"
 # The Windows launcher (and, once per machine, its Qt), which the Windows tests
 # run, and the benchmark's floor program beside it, with the picture decoded by
 # the build above.
