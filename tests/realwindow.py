@@ -73,9 +73,14 @@ def saw(what):
     print("ok:", what, flush=True)
 
 
+# The sanitizer build runs the same waits on a launcher several times slower.
+TIME_SCALE = float(os.environ.get("KOVRANE_TEST_TIME_SCALE", "1"))
+
+
 def wait_for(what, probe, timeout=15):
-    """Returns probe()'s first true answer, polling until the timeout."""
-    deadline = time.monotonic() + timeout
+    """Returns probe()'s first true answer, polling until the timeout (scaled
+    by TIME_SCALE)."""
+    deadline = time.monotonic() + timeout * TIME_SCALE
     while True:
         answer = probe()
         if answer:
