@@ -28,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -157,7 +158,9 @@ public:
 
     // Waits for the first frame of the program started at startMs, and
     // returns when it came, in ms from the start.
-    double waitForFrame(Child &child, double startMs, double timeoutMs)
+    // Returns when the program's window was first drawn, in ms from startMs,
+    // or nothing when it was drawn before the server watched it (see below).
+    std::optional<double> waitForFrame(Child &child, double startMs, double timeoutMs)
     {
         // Each top-level window's damage, and the sequence number of the
         // request that created it: an event made after the server handled
@@ -167,8 +170,12 @@ public:
         // A damage created on a window that is already mapped reports the
         // whole window at once, before anything is drawn: if the program mapped
         // its window before the server had created the damage, that report, the
-        // first chain of damage events, is skipped.
+        // first chain of damage events, is skipped. When nothing follows it
+        // within quietMs, the program was quicker still, and had drawn the
+        // window before that: its first frame came and went unseen.
         bool skipping = false;
+        double skippedMs = -1;
+        const double quietMs = 3000;
         double paintedMs = 0;
         while (paintedMs == 0) {
             if (xcb_connection_has_error(connection))
@@ -177,6 +184,8 @@ public:
                 fail("the program ended before its first frame");
             if (nowMs() - startMs > timeoutMs)
                 fail("no frame within " + std::to_string(int(timeoutMs / 1000)) + " s");
+            if (skippedMs >= 0 && nowMs() - startMs - skippedMs > quietMs)
+                break;
             xcb_flush(connection);
             pollfd readable {xcb_get_file_descriptor(connection), POLLIN, 0};
             poll(&readable, 1, 50);
@@ -219,8 +228,10 @@ public:
                     const bool more = damage->level & 0x80; // of the same chain
                     if (damage->drawable == shown && !skipping)
                         paintedMs = atMs;
-                    else if (damage->drawable == shown && !more)
+                    else if (damage->drawable == shown && !more) {
                         skipping = false;
+                        skippedMs = atMs;
+                    }
                 }
                 free(event);
             }
@@ -228,6 +239,8 @@ public:
         for (const auto &[window, damage] : damages)
             xcb_damage_destroy(connection, damage.first);
         xcb_flush(connection);
+        if (paintedMs == 0)
+            return std::nullopt;
         return paintedMs;
     }
 
@@ -437,8 +450,10 @@ public:
             return;
         }
         pairs("first frame, cold (ms)", options.coldRuns, 1, [&](const std::string &program) {
-            const Home cold(work / ("cold-" + std::to_string(++coldHomes)));
-            return measureFrame(program, cold);
+            return retried(program, [&] {
+                const Home cold(work / ("cold-" + std::to_string(++coldHomes)));
+                return startOnce(program, cold);
+            });
         }).print(1.05);
 
         Row rss {std::string("RSS ") + settled, {}, {}, 1};
@@ -533,9 +548,27 @@ private:
 
     double measureFrame(const std::string &program, const Home &home)
     {
+        return retried(program, [&] { return startOnce(program, home); });
+    }
+
+    // A start whose first frame went unseen gives no figure: it is made
+    // again, afresh, up to five times.
+    static double retried(
+        const std::string &program, const std::function<std::optional<double>()> &start)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (const std::optional<double> paintedMs = start())
+                return *paintedMs;
+            settleDown();
+        }
+        fail(program + " drew its first frame unseen in five starts");
+    }
+
+    std::optional<double> startOnce(const std::string &program, const Home &home)
+    {
         const double startMs = nowMs();
         Child child(command(program), environment(home));
-        const double paintedMs = watcher.waitForFrame(child, startMs, 20000);
+        const std::optional<double> paintedMs = watcher.waitForFrame(child, startMs, 20000);
         child.end(SIGTERM);
         return paintedMs;
     }
@@ -544,7 +577,9 @@ private:
     {
         const double startMs = nowMs();
         Child child(command(program), environment(warmHome));
-        const double paintedMs = watcher.waitForFrame(child, startMs, 20000);
+        // Drawn unseen: drawn by now, in any case.
+        const double paintedMs
+            = watcher.waitForFrame(child, startMs, 20000).value_or(nowMs() - startMs);
         sleepMs(startMs + paintedMs + options.settleMs - nowMs());
         const std::string rollup = "/proc/" + std::to_string(child.id()) + "/smaps_rollup";
         rss.values.push_back(procMiB(rollup, "Rss"));
