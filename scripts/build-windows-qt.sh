@@ -61,9 +61,6 @@ options=(
     # time is the system's); XML streams below
     -DFEATURE_sha3_fast=OFF -DFEATURE_jalalicalendar=OFF -DFEATURE_hijricalendar=OFF
     -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_timezone=OFF
-    # graphics views and effects, command link buttons, style sheets and their CSS
-    -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
-    -DFEATURE_commandlinkbutton=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_cssparser=OFF
 )
 
 scripts/deps.sh cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x86-64-posix \
@@ -75,14 +72,18 @@ debian_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 qt_version=${debian_version#*:}
 qt_version=${qt_version%%+*}
 
-# What differs per Qt version, all of it. Qt 6.8 reads its MIME types with
-# the XML stream reader whatever the switches say, so XML streams go before 6.8
-# only. It adds a Windows 11 style (the Vista style's successor there), which
-# needs graphics views, command link buttons and style sheets: it goes, and the
-# Vista style serves Windows 11 as it does with Qt 6.4.
+# What differs per Qt version, all of it. Qt 6.8's Windows 11 style (the
+# Vista style's successor on Windows 11) gives menus a drop shadow, looks for
+# graphics views and command link buttons and asks for the application's style
+# sheet, and Qt 6.8 reads its MIME types with the XML stream reader whatever
+# the switches say, so before 6.8 those, style sheets and their CSS, and XML
+# streams go too.
 case $qt_version in
-6.[0-7].*) options+=(-DFEATURE_xmlstream=OFF) ;;
-*) options+=(-DFEATURE_style_windows11=OFF) ;;
+6.[0-7].*)
+    options+=(-DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
+        -DFEATURE_commandlinkbutton=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_cssparser=OFF
+        -DFEATURE_xmlstream=OFF)
+    ;;
 esac
 
 # The switches in any order: the same switches, listed otherwise, are the same Qt.
