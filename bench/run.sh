@@ -28,7 +28,7 @@ windows=
 
 work=$(mktemp -d)
 # The Wine prefix's server, started below, ends with the run.
-trap '[ -d "$work/wine" ] && WINEPREFIX="$work/wine" wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -d "$work/wine" ] && WINEPREFIX="$work/wine" env -u TMPDIR wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM HUP
 
 export TMPDIR="$work"
@@ -70,13 +70,14 @@ TMPDIR=/tmp logged "$work/wayland.tsv" "$work/wayland.err" /usr/bin/python3 "$(d
     "${probe[@]}" "$build/kovrane" "$build/bench/floor" "$build/bench/kovrane-qtteardown" "$qt"
 
 # kovrane.exe beside the floor program built with the same Windows Qt, under
-# one Wine prefix whose server stays up for all the starts.
+# one Wine prefix whose server stays up for all the starts. Wine runs without
+# TMPDIR: Debian 13's Wine 10 aborts ("free(): invalid pointer") whenever it is set.
 if [ -n "$windows" ]; then
     export WINEPREFIX="$work/wine" WINEDLLOVERRIDES="mscoree,mshtml="
     mkdir "$WINEPREFIX"
-    WINEDEBUG=-all wineserver -p
-    logged "$work/wineboot.out" "$work/wineboot.log" env WINEDEBUG=-all wineboot -i
-    logged "$work/wine.tsv" "$work/startprobe-wine.log" \
+    env -u TMPDIR WINEDEBUG=-all wineserver -p
+    logged "$work/wineboot.out" "$work/wineboot.log" env -u TMPDIR WINEDEBUG=-all wineboot -i
+    logged "$work/wine.tsv" "$work/startprobe-wine.log" env -u TMPDIR \
         "$build/bench/startprobe" "${probe[@]}" --wine "$windows/kovrane.exe" "$windows/bench/floor.exe"
     cat "$work/wine.tsv" >>"$rows"
     exe=$(stat -c %s "$windows/kovrane.exe")

@@ -47,7 +47,8 @@ LANGUAGE = "es"
 
 
 def wine_environment(prefix, display=None):
-    unset = ("DISPLAY", "WAYLAND_DISPLAY", "WINEPREFIX", "WINEDEBUG", "WINEARCH")
+    # Debian 13's Wine 10 aborts ("free(): invalid pointer") whenever TMPDIR is set.
+    unset = ("DISPLAY", "WAYLAND_DISPLAY", "WINEPREFIX", "WINEDEBUG", "WINEARCH", "TMPDIR")
     env = {key: value for key, value in os.environ.items() if key not in unset}
     env.update(WINEPREFIX=str(prefix), WINEDEBUG="-all",
                # No .NET or HTML engine to install into a new prefix.
