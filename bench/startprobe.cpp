@@ -157,9 +157,8 @@ public:
     bool ownWindowsOnly = false;
 
     // Waits for the first frame of the program started at startMs, and
-    // returns when it came, in ms from the start.
-    // Returns when the program's window was first drawn, in ms from startMs,
-    // or nothing when it was drawn before the server watched it (see below).
+    // returns when it came, in ms from the start, or nothing when it came
+    // before the server watched the window (see below).
     std::optional<double> waitForFrame(Child &child, double startMs, double timeoutMs)
     {
         // Each top-level window's damage, and the sequence number of the
