@@ -692,6 +692,7 @@ void tst_Translation::systemLanguage()
     QVERIFY2(seen.value(QStringLiteral("unfit")).toString().isEmpty(),
         qPrintable(seen.value(QStringLiteral("unfit")).toString()));
     seen.remove(QStringLiteral("unfit"));
+    seen.remove(QStringLiteral("font")); // the desktop's, whatever the language
     QCOMPARE(QStringList(seen.keys()), QStringList(expected.keys()));
     for (auto text = expected.cbegin(); text != expected.cend(); ++text) {
         const QString shown = seen.value(text.key()).toString();
