@@ -188,7 +188,7 @@ def test(arguments, scratch, processes):
     env = {key: value for key, value in os.environ.items() if key not in unset}
     runtime = scratch / "runtime"
     runtime.mkdir(mode=0o700)
-    env["XDG_RUNTIME_DIR"] = str(runtime)
+    env.update(XDG_RUNTIME_DIR=str(runtime), LANG="C.UTF-8")
     env["DISPLAY"] = ":" + start_reporting(
         processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
                     "-screen", "0", "1024x768x24"],
