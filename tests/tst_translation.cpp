@@ -466,13 +466,12 @@ static QFontDatabase::WritingSystem writingSystem(const QString &language)
     }
 }
 
-// The desktops' default fonts, as their platform themes hand them to Qt: Qt's
-// own 9 pt "Sans Serif" on a bare X server (12 px, the size the window's
-// geometry is made for; DejaVu Sans, or Noto Sans where fonts-noto-core is
-// installed), GTK's "Sans 10", which Qt's GTK theme takes on GNOME, Xfce, Cinnamon and
-// MATE without a desktop font of their own (13 px; "Sans" is DejaVu Sans or, with
-// fonts-noto-core installed, Noto Sans), GNOME's Cantarell 11 pt (15 px) and KDE
-// Plasma's Noto Sans 10 pt (13 px).
+// The desktops' default fonts, as their platform themes hand them to Qt:
+// Qt's own "Sans Serif" 9 pt on a bare X server (12 px, the size the window's
+// geometry is made for), which is DejaVu Sans or, where fonts-noto-core is
+// installed, Noto Sans; GTK's "Sans 10", which Qt's GTK theme takes on GNOME,
+// Xfce, Cinnamon and MATE when the desktop names no font (13 px); GNOME's
+// Cantarell 11 pt (15 px) and KDE Plasma's Noto Sans 10 pt (13 px).
 struct DesktopFont
 {
     const char *desktop;
