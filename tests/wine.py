@@ -336,11 +336,13 @@ def texts(launcher, dpi, pixels):
         x, y, w, h = (round(value * scale) for value in made)
         dark = dark_pixels(shot, (x, y, w, h))
         check(dark >= 15 * scale * scale, f"at {dpi} DPI {text!r} shows no text: {dark} dark pixels")
-        # A button's right edge is its frame, and the focus frame is inside
-        # it: its text must keep clear of the strip inside both.
-        inset = round(2 * scale) if made[2] > 100 else round(5 * scale)
-        edge = (x + w - inset - round(4 * scale), y + round(7 * scale) if made[2] <= 100 else y,
-                round(4 * scale), h - round(14 * scale) if made[2] <= 100 else h)
+        # Where a text cut off by its control runs: a label's or the check box's
+        # last columns, a button's strip inside its frame and its focus frame.
+        if made[2] == 80:
+            edge = (x + w - round(9 * scale), y + round(7 * scale), round(4 * scale),
+                    h - round(14 * scale))
+        else:
+            edge = (x + w - round(6 * scale), y, round(4 * scale), h)
         check(dark_pixels(shot, edge) == 0, f"at {dpi} DPI {text!r} runs into its right edge")
     saw(f"{dpi} DPI: every text shown and clear of its control's right edge")
     x, y, w, h = CONTROLS["Exit"]
