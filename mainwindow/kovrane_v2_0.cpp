@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QFontInfo>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -68,23 +70,35 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
     statusBar();
     setObjectName(QString::fromLatin1(name ? name : "Kovrane_v2_0"));
 
+    // The geometry is made for Qt's default font, 9 pt at 96 dpi: 12 px. A
+    // desktop's larger font cuts the longer texts off at that size (GTK's "Sans
+    // 10" and KDE's Noto Sans 10 pt are 13 px, GNOME's Cantarell 11 pt 15 px),
+    // so the whole window grows with its font's pixel size, as a Windows dialog
+    // does with its font, and never shrinks below the size it is made for. Each
+    // text's width grows with the pixel size, also where Japanese or Chinese
+    // letters come from another font at that size. A display scale leaves the
+    // font at 12 px logical pixels.
+    const qreal scale = std::max(1.0, QFontInfo(font()).pixelSize() / 12.0);
+    auto scaled = [scale](int length) { return qRound(length * scale); };
+
     QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
     setSizePolicy(policy);
-    setMinimumSize(21, 22);
-    setMaximumSize(330, 500);
-    setBaseSize(500, 300);
+    setMinimumSize(scaled(21), scaled(22));
+    setMaximumSize(scaled(330), scaled(500));
+    setBaseSize(scaled(500), scaled(300));
     setAcceptDrops(true); // a ROM or BIOS dropped from a file manager
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("qt_central_widget"));
     setCentralWidget(central);
 
-    // Absolute positions, no layout: the window is cut off when shrunk, never
-    // rearranged. Creation order is the keyboard focus order.
-    auto place = [](auto *widget, const char *objectName, int x, int y, int w, int h) {
+    // Absolute positions (scaled with the font, above), no layout: the window is
+    // cut off when shrunk, never rearranged. Creation order is the keyboard
+    // focus order.
+    auto place = [&scaled](auto *widget, const char *objectName, int x, int y, int w, int h) {
         widget->setObjectName(QString::fromLatin1(objectName));
-        widget->setGeometry(x, y, w, h);
+        widget->setGeometry(scaled(x), scaled(y), scaled(w), scaled(h));
         return widget;
     };
     pixmapLabel1 = place(new QLabel(central), "pixmapLabel1", 0, 0, 330, 250);
@@ -104,7 +118,7 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
     process->setObjectName(QStringLiteral("process"));
 
     languageChange();
-    resize(QSize(330, 500).expandedTo(minimumSizeHint()));
+    resize(QSize(scaled(330), scaled(500)).expandedTo(minimumSizeHint()));
 
     connect(exitButton, &QPushButton::clicked, this, &Kovrane_v2_0::exitButton_clicked);
     connect(romButton, &QPushButton::clicked, this, &Kovrane_v2_0::romButton_clicked);

@@ -1,7 +1,7 @@
 // Starts as the launcher does, in the language its environment asks for, and
 // prints as one JSON object what a user reads: each control's text and
-// shortcut and whether the texts fit, the About box, the box of a Start without a ROM, the ROM
-// dialog with Qt's own texts on it, and the box of a start that fails.
+// shortcut, the font it got and whether the texts fit, the About box, the box of a Start without a
+// ROM, the ROM dialog with Qt's own texts on it, and the box of a start that fails.
 //
 //     languageprobe FOLDER
 //
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -53,6 +54,9 @@ int main(int argc, char *argv[])
     }
     for (QLabel *label : {window.romLabel, window.biosLabel})
         seen[label->objectName()] = label->text();
+    const QFontInfo font(window.font());
+    seen[QStringLiteral("font")]
+        = QStringLiteral("%1 %2 px").arg(font.family()).arg(font.pixelSize());
     const TextFit fit = textFit(&window);
     seen[QStringLiteral("controls measured")] = fit.checked;
     seen[QStringLiteral("unfit")] = fit.unfit.join(QStringLiteral("; "));

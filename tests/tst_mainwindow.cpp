@@ -1,13 +1,17 @@
 // The window as it is built: its widgets, properties, slots, About and Exit,
 // and the program's lifetime around it.
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 
@@ -30,6 +34,8 @@ private slots:
     void windowProperties();
     void sizeLimits_data();
     void sizeLimits();
+    void scaledWithFont_data();
+    void scaledWithFont();
     void slotTable();
     void about();
     void shortcuts_data();
@@ -41,6 +47,28 @@ private slots:
 static const char *const controlNames[]
     = {"romButton", "biosButton", "startButton", "aboutButton", "autostartCheckBox", "exitButton"};
 
+// The widgets as the window is made for Qt's default 12 px font.
+struct WidgetRow
+{
+    const char *name;
+    const char *className;
+    QRect geometry;
+    const char *text;
+    const char *shortcut;
+};
+static const WidgetRow widgetTable[] = {
+    {"pixmapLabel1", "QLabel", QRect(0, 0, 330, 250), "", ""},
+    {"romButton", "QPushButton", QRect(10, 270, 80, 27), "Lo&ad ROM", "Alt+A"},
+    {"biosButton", "QPushButton", QRect(10, 340, 80, 27), "Loa&d BIOS", "Alt+D"},
+    {"startButton", "QPushButton", QRect(10, 390, 80, 27), "&Start", "Alt+S"},
+    {"aboutButton", "QPushButton", QRect(230, 440, 80, 27), "&About", "Alt+A"},
+    {"romLabel", "QLabel", QRect(100, 275, 210, 20), "No ROM loaded", ""},
+    {"autostartCheckBox", "QCheckBox", QRect(10, 310, 230, 20),
+        "A&utostart ROM file after loading it", "Alt+U"},
+    {"biosLabel", "QLabel", QRect(100, 345, 220, 20), "Using default BIOS", ""},
+    {"exitButton", "QPushButton", QRect(10, 440, 80, 27), "E&xit", "Alt+X"},
+};
+
 void tst_MainWindow::widgets_data()
 {
     QTest::addColumn<QString>("className");
@@ -48,25 +76,8 @@ void tst_MainWindow::widgets_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shortcut");
 
-    QTest::newRow("pixmapLabel1") << "QLabel" << QRect(0, 0, 330, 250) << ""
-                                  << "";
-    QTest::newRow("romButton") << "QPushButton" << QRect(10, 270, 80, 27) << "Lo&ad ROM"
-                               << "Alt+A";
-    QTest::newRow("biosButton") << "QPushButton" << QRect(10, 340, 80, 27) << "Loa&d BIOS"
-                                << "Alt+D";
-    QTest::newRow("startButton") << "QPushButton" << QRect(10, 390, 80, 27) << "&Start"
-                                 << "Alt+S";
-    QTest::newRow("aboutButton") << "QPushButton" << QRect(230, 440, 80, 27) << "&About"
-                                 << "Alt+A";
-    QTest::newRow("romLabel") << "QLabel" << QRect(100, 275, 210, 20) << "No ROM loaded"
-                              << "";
-    QTest::newRow("autostartCheckBox")
-        << "QCheckBox" << QRect(10, 310, 230, 20) << "A&utostart ROM file after loading it"
-        << "Alt+U";
-    QTest::newRow("biosLabel") << "QLabel" << QRect(100, 345, 220, 20) << "Using default BIOS"
-                               << "";
-    QTest::newRow("exitButton") << "QPushButton" << QRect(10, 440, 80, 27) << "E&xit"
-                                << "Alt+X";
+    for (const WidgetRow &row : widgetTable)
+        QTest::newRow(row.name) << row.className << row.geometry << row.text << row.shortcut;
 }
 
 void tst_MainWindow::widgets()
@@ -224,6 +235,78 @@ void tst_MainWindow::sizeLimits()
     for (QWidget *widget : window.centralWidget()->findChildren<QWidget *>())
         after << widget->geometry();
     QCOMPARE(after, before);
+}
+
+// With a desktop font larger than Qt's 12 px the whole window grows by the
+// font's pixel size against 12 px, every position, size and size limit alike,
+// so nothing moves against anything else; a smaller font leaves it as it is.
+void tst_MainWindow::scaledWithFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<qreal>("scale");
+
+    QTest::newRow("12 px, as made") << "DejaVu Sans" << 9 << 1.0;
+    QTest::newRow("11 px, never smaller") << "DejaVu Sans" << 8 << 1.0;
+    QTest::newRow("13 px") << "DejaVu Sans" << 10 << 13 / 12.0;
+    QTest::newRow("15 px") << "Cantarell" << 11 << 15 / 12.0;
+    QTest::newRow("24 px") << "DejaVu Sans" << 18 << 2.0;
+}
+
+void tst_MainWindow::scaledWithFont()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pointSize);
+    QFETCH(qreal, scale);
+
+    const QFont font(family, pointSize);
+    QVERIFY2(QFontInfo(font).family() == family, qPrintable(family + " is not installed"));
+    const auto restoreFont
+        = qScopeGuard([previous = QApplication::font()] { QApplication::setFont(previous); });
+    QApplication::setFont(font);
+    Kovrane_v2_0 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Each edge where the scale puts it, give or take the pixel it is rounded
+    // to; at 12 px and below exactly where it is made.
+    const int slack = scale == 1.0 ? 0 : 1;
+    auto near = [scale, slack](const QRect &seen, const QRect &made) {
+        const QRectF expected(
+            made.x() * scale, made.y() * scale, made.width() * scale, made.height() * scale);
+        return std::abs(seen.left() - expected.left()) <= slack
+            && std::abs(seen.top() - expected.top()) <= slack
+            && std::abs(seen.x() + seen.width() - expected.right()) <= slack
+            && std::abs(seen.y() + seen.height() - expected.bottom()) <= slack;
+    };
+    auto describe = [](const QRect &rect) {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height());
+    };
+    for (const WidgetRow &row : widgetTable) {
+        auto *widget = window.findChild<QWidget *>(QLatin1String(row.name));
+        QVERIFY(widget);
+        QVERIFY2(near(widget->geometry(), row.geometry),
+            qPrintable(QStringLiteral("%1 at %2").arg(row.name, describe(widget->geometry()))));
+    }
+    const struct
+    {
+        const char *what;
+        QSize seen;
+        QSize made;
+    } sizes[] = {
+        {"size", window.size(), {330, 500}},
+        {"minimum size", window.minimumSize(), {21, 22}},
+        {"maximum size", window.maximumSize(), {330, 500}},
+        {"base size", window.baseSize(), {500, 300}},
+    };
+    for (const auto &size : sizes)
+        QVERIFY2(near(QRect(QPoint(), size.seen), QRect(QPoint(), size.made)),
+            qPrintable(QStringLiteral("%1 %2").arg(
+                QLatin1String(size.what), describe(QRect(QPoint(), size.seen)))));
 }
 
 void tst_MainWindow::slotTable()

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -464,22 +466,56 @@ static QFontDatabase::WritingSystem writingSystem(const QString &language)
     }
 }
 
-// The window keeps its size in every language, so each text must fit the
-// control it is on (see textfit.h), here in the C locale's fonts and below
-// in each language's own. A translation four times as long as English fits
-// nowhere, which shows that the measure can fail.
+// The desktops' default fonts, as their platform themes hand them to Qt:
+// Qt's own "Sans Serif" 9 pt on a bare X server (12 px, the size the window's
+// geometry is made for), which is DejaVu Sans or, where fonts-noto-core is
+// installed, Noto Sans; GTK's "Sans 10", which Qt's GTK theme takes on GNOME,
+// Xfce, Cinnamon and MATE when the desktop names no font (13 px); GNOME's
+// Cantarell 11 pt (15 px) and KDE Plasma's Noto Sans 10 pt (13 px).
+struct DesktopFont
+{
+    const char *desktop;
+    const char *family;
+    int pointSize;
+};
+static const DesktopFont desktopFonts[] = {
+    {"Qt", "DejaVu Sans", 9},
+    {"Qt", "Noto Sans", 9},
+    {"GTK", "DejaVu Sans", 10},
+    {"GNOME", "Cantarell", 11},
+    {"KDE", "Noto Sans", 10},
+};
+
+// Each text must fit the control it is on (see textfit.h), here in each
+// desktop's font, given to the application as a platform theme gives it,
+// and each language's fonts for its script. The window keeps its size at
+// Qt's 12 px font and grows with a larger one. A translation four times as
+// long as English fits nowhere, which shows that the measure can fail.
 void tst_Translation::fits_data()
 {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pointSize");
     QTest::addColumn<QString>("language"); // empty: English
     QTest::addColumn<bool>("overlong");
-    QTest::newRow("English") << QString() << false;
-    for (const QString &language : shippedLanguages())
-        QTest::newRow(qPrintable(language)) << language << false;
-    QTest::newRow("four times as long as English") << QString() << true;
+    for (const DesktopFont &font : desktopFonts) {
+        const QString name = QStringLiteral("%1 %2 %3 pt, ")
+                                 .arg(QLatin1String(font.desktop), QLatin1String(font.family))
+                                 .arg(font.pointSize);
+        auto row = [&](const QString &language, bool overlong, const char *what) {
+            QTest::newRow(qPrintable(name + QLatin1String(what)))
+                << QString::fromLatin1(font.family) << font.pointSize << language << overlong;
+        };
+        row(QString(), false, "English");
+        for (const QString &language : shippedLanguages())
+            row(language, false, qPrintable(language));
+        row(QString(), true, "four times as long as English");
+    }
 }
 
 void tst_Translation::fits()
 {
+    QFETCH(QString, family);
+    QFETCH(int, pointSize);
     QFETCH(QString, language);
     QFETCH(bool, overlong);
 
@@ -497,12 +533,20 @@ void tst_Translation::fits()
     } else if (overlong) {
         QVERIFY(QCoreApplication::installTranslator(&twice));
     }
+    const QFont desktopFont(family, pointSize);
+    const QFontInfo real(desktopFont);
+    QVERIFY2(real.family() == family, qPrintable(family + QStringLiteral(" is not installed")));
+    const auto restoreFont
+        = qScopeGuard([previous = QApplication::font()] { QApplication::setFont(previous); });
+    QApplication::setFont(desktopFont);
     Kovrane_v2_0 shown;
     QCoreApplication::removeTranslator(&translations.own);
     QCoreApplication::removeTranslator(&twice);
     shown.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shown));
-    QCOMPARE(shown.size(), QSize(330, 500));
+    QCOMPARE(QFontInfo(shown.font()).pixelSize(), real.pixelSize());
+    const qreal scale = std::max(1.0, real.pixelSize() / 12.0);
+    QCOMPARE(shown.size(), QSize(qRound(330 * scale), qRound(500 * scale)));
 
     const TextFit fit = textFit(&shown);
     QCOMPARE(fit.checked, 8);
@@ -647,6 +691,7 @@ void tst_Translation::systemLanguage()
     QVERIFY2(seen.value(QStringLiteral("unfit")).toString().isEmpty(),
         qPrintable(seen.value(QStringLiteral("unfit")).toString()));
     seen.remove(QStringLiteral("unfit"));
+    seen.remove(QStringLiteral("font")); // the desktop's, whatever the language
     QCOMPARE(QStringList(seen.keys()), QStringList(expected.keys()));
     for (auto text = expected.cbegin(); text != expected.cend(); ++text) {
         const QString shown = seen.value(text.key()).toString();

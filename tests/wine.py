@@ -10,7 +10,9 @@ own file dialog, which a fake emulator in the working folder records.
 
 "prefix" makes the Wine prefix that every case starts from a copy of. CASE is
 one of window, no-rom, launch, bios, missing-emulator, standin, language
-(the launcher in a Spanish Windows). BUILD holds
+(the launcher in a Spanish Windows), texts-DPI[-PXpx] (the window's texts at a
+display scale, 96, 120, 144 or 192 DPI, 100 to 200 %, in Wine's message font or
+in DejaVu Sans of PX pixels at 100 %). BUILD holds
 kovrane.exe and the stand-in vexlun2.exe; the recorder is put in the working
 folder as vexlun2.exe. --screenshot keeps the picture of the window (case
 "window") once every check has passed. Everything the script starts runs in
@@ -22,6 +24,7 @@ import argparse
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -29,7 +32,7 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 from languages import key, locale_for, make_locales, translations
-from realwindow import (CONTROLS, SOURCE, TITLE, Failure, check, colours,
+from realwindow import (CONTROLS, SOURCE, TITLE, Failure, check, colours, dark_pixels,
                         difference_from_picture, run, run_checks, saw, start_reporting,
                         wait_for)
 
@@ -60,11 +63,11 @@ def wine_environment(prefix, display=None):
     return env
 
 
-def start_display(processes, scratch):
+def start_display(processes, scratch, screen="1024x768"):
     """Starts Xvfb, for Wine and for the X tools this script runs."""
     os.environ["DISPLAY"] = ":" + start_reporting(
         processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                    "-screen", "0", "1024x768x24"], scratch / "xvfb.log")
+                    "-screen", "0", f"{screen}x24"], scratch / "xvfb.log")
     return os.environ["DISPLAY"]
 
 
@@ -217,7 +220,11 @@ def test(case, arguments, scratch, processes):
     if arguments.recorder and case != "missing-emulator":
         shutil.copy(arguments.recorder, folder / "vexlun2.exe")
 
-    env = wine_environment(prefix, start_display(processes, scratch))
+    # A window of 200 % is 660x1000.
+    screen = "1400x1100" if case.startswith("texts-") else "1024x768"
+    env = wine_environment(prefix, start_display(processes, scratch, screen))
+    if case.startswith("texts-"):
+        set_display(*texts_case(case), env)
     if case == "language":
         # Wine takes Windows' language from the Unix locale, which must exist.
         name = locale_for(LANGUAGE)
@@ -229,6 +236,8 @@ def test(case, arguments, scratch, processes):
         if case == "standin":
             return standin(build / "vexlun2.exe", folder, env, processes)
         launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch)
+        if case.startswith("texts-"):
+            return texts(launcher, *texts_case(case))
         {"window": window, "no-rom": no_rom, "launch": launch, "bios": bios,
          "missing-emulator": missing_emulator, "language": language}[case](launcher, folder, build, prefix, arguments)
     finally:
@@ -275,6 +284,76 @@ def window(launcher, folder, build, prefix, arguments):
     saw(f"nothing from Wine on its manifest or version details, nor from Qt ({WATCHED['WINEDEBUG']})")
     if arguments.screenshot:
         run("convert", shot, "-strip", str(arguments.screenshot))
+
+
+def texts_case(case):
+    """Case texts-DPI[-PXpx]: the display's DPI and the message font's pixel size, if not Wine's."""
+    match = re.fullmatch(r"texts-(\d+)(?:-(\d+)px)?", case)
+    return int(match.group(1)), int(match.group(2)) if match.group(2) else None
+
+
+def set_display(dpi, pixels, env):
+    """Windows' display scale as Wine takes it, LogPixels (96 DPI being 100 %),
+    and a message font of its own, which Qt takes for the whole program's: DejaVu
+    Sans (as Windows' text size setting makes Segoe UI larger), PIXELS high at 96 DPI."""
+    desktop = r"HKCU\Control Panel\Desktop"
+    run("wine", "reg", "add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f",
+        env=env, timeout=60)
+    if pixels:
+        # A LOGFONTW: height (negative: of the letters), width, escapement,
+        # orientation, weight; italic, underline, strike-out, character set and
+        # four more bytes; the face name in 32 UTF-16 units.
+        font = struct.pack("<5i8B", -pixels, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0)
+        font += "DejaVu Sans".encode("utf-16-le").ljust(64, b"\0")
+        run("wine", "reg", "add", desktop + r"\WindowMetrics", "/v", "MessageFont", "/t",
+            "REG_BINARY", "/d", font.hex(), "/f", env=env, timeout=60)
+    run("wineserver", "-w", env=env, timeout=40)
+
+
+def texts(launcher, dpi, pixels):
+    """The window at a display scale and with Wine's or a larger message font:
+    Qt scales the window as a whole by the device pixel ratio and keeps its
+    font's logical size, and the window grows with a font above 12 px, so every
+    text stays whole, each showing in its control and none running into the
+    control's right edge (a text cut off by its control ends in its letters there)."""
+    font_scale = max(1, pixels / 12) if pixels else 1
+    scale = dpi / 96 * font_scale
+    window = launcher.window
+    size = window_size(window)
+    expected = (round(330 * scale), round(500 * scale))
+    check(all(abs(a - b) <= 1 for a, b in zip(size, expected)),
+          f"at {dpi} DPI the window is {size[0]}x{size[1]}, not {expected[0]}x{expected[1]}")
+    saw(f"{dpi} DPI: window {size[0]}x{size[1]}")
+
+    shot = launcher.output.name + ".png"
+
+    def painted():
+        run("import", "-window", str(window), shot)
+        return colours(shot, (0, 0, size[0], round(250 * scale))) > 1000
+
+    wait_for("the window to be painted", painted)
+    for text, made in CONTROLS.items():
+        x, y, w, h = (round(value * scale) for value in made)
+        dark = dark_pixels(shot, (x, y, w, h))
+        check(dark >= 15 * scale * scale, f"at {dpi} DPI {text!r} shows no text: {dark} dark pixels")
+        # Where a text cut off by its control runs: a label's or the check box's
+        # last columns, a button's strip inside its frame and its focus frame.
+        if made[2] == 80:
+            edge = (x + w - round(9 * scale), y + round(7 * scale), round(4 * scale),
+                    h - round(14 * scale))
+        else:
+            edge = (x + w - round(6 * scale), y, round(4 * scale), h)
+        check(dark_pixels(shot, edge) == 0, f"at {dpi} DPI {text!r} runs into its right edge")
+    saw(f"{dpi} DPI: every text shown and clear of its control's right edge")
+    x, y, w, h = CONTROLS["Exit"]
+    click(window, round((x + w / 2) * scale), round((y + h / 2) * scale))
+    try:
+        status = launcher.process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("kovrane.exe is still running after Exit")
+    check(status == 0, f"kovrane.exe ended with status {status} after Exit")
+    printed = launcher.printed()
+    check(not printed, f"Wine or Qt said something about kovrane.exe: {printed}")
 
 
 def no_rom(launcher, folder, *_):
@@ -446,7 +525,9 @@ def standin(exe, folder, env, processes):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("case", choices=["prefix", "window", "no-rom", "launch", "bios",
-                                         "missing-emulator", "standin", "language"])
+                                         "missing-emulator", "standin", "language", "texts-96",
+                                         "texts-120", "texts-144", "texts-192", "texts-96-12px",
+                                         "texts-96-16px", "texts-144-16px"])
     parser.add_argument("where", type=Path, nargs="?", help="for prefix: the prefix to make")
     parser.add_argument("--build", type=Path)
     parser.add_argument("--prefix", type=Path)
