@@ -38,14 +38,15 @@ static void showLeavingFramesToCompositor(QWidget *window)
 // Makes the application with GTK told to load no GL. Where Qt's GTK theme
 // brings GTK in (QT_QPA_PLATFORMTHEME=gtk3, or GNOME and its kin), the theme's
 // constructor calls gtk_init as the application is made, and GTK 3 on X11
-// loads Mesa's GL there (libGLX_mesa, swrast_dri, libLLVM) only to choose its
-// visuals, though nothing in the launcher draws with GL: 98 MiB resident
-// against 45 MiB without, under mutter on X11 and on XWayland and on a bare
-// X server alike (Debian 12). GTK reads the variable once, in gtk_init, not
-// when its file dialog opens; it is taken away again then, so the emulators
-// get the environment the launcher was given. Elsewhere it changes nothing:
-// without the theme nothing reads it, and on Wayland GTK loads no EGL as it
-// opens its display.
+// loads Mesa's GL there (libGLX_mesa, its driver, libLLVM) only to choose its
+// visuals, though nothing in the launcher draws with GL. It does so as the
+// first GTK program on an X server, under mutter, on XWayland or alone, and
+// leaves its choice on the root window (GDK_VISUALS) for later ones: 98 MiB
+// resident against 45 MiB without on Debian 12, 120 against 51 on Debian 13.
+// GTK reads the variable once, in gtk_init, not when its file dialog opens;
+// it is taken away again then, so the emulators get the environment the
+// launcher was given. Elsewhere it changes nothing: without the theme nothing
+// reads it, and on Wayland GTK loads no EGL as it opens its display.
 static std::unique_ptr<QApplication> makeApplicationWithoutGtkGl(int &argc, char **argv)
 {
     static const char variable[] = "GDK_GL";

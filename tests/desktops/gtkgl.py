@@ -29,8 +29,9 @@ from realwindow import (Failure, atspi_role, check, run, run_checks, saw, start_
 
 TIME_LIMIT = 120  # seconds for the whole run; each wait has its own, shorter limit
 LOAD_ROM = (50, 283)  # the button's centre in the window
-# Mesa's GL and EGL drivers and the compiler behind its software renderer.
-GL = re.compile(r"/(?:libGLX_mesa|libEGL_mesa|libLLVM|[^/]*_dri)[-.][^/]*$")
+# Mesa's GL and EGL drivers (Mesa 25 has them in libgallium) and the compiler
+# behind its software renderer.
+GL = re.compile(r"/(?:libGLX_mesa|libEGL_mesa|libLLVM|libgallium|[^/]*_dri)[-.][^/]*$")
 GTK = re.compile(r"/libgtk-3\.so[^/]*$")
 
 # desktop, the launcher's environment beside the session's, whether GL is to be loaded
@@ -188,6 +189,9 @@ class Launcher:
 
 
 def launcher_run(session, kovrane, fake_emulator, extra, gl_expected):
+    # GTK keeps the visuals it chose with GL on the root window, and a GTK program
+    # that finds them there loads no GL: each launcher is the first on its server.
+    session.tool("xprop", "-root", "-remove", "GDK_VISUALS")
     launcher = Launcher(session, kovrane, fake_emulator, extra)
     window = wait_for("the launcher's window",
                       lambda: len(launcher.windows()) == 1 and launcher.windows()[0])
@@ -197,8 +201,17 @@ def launcher_run(session, kovrane, fake_emulator, extra, gl_expected):
     saw(f"window up, GTK in the launcher, {launcher.gl_check('with its window up', gl_expected)}"
         f", {int(rss) / 1024:.1f} MiB resident")
 
-    session.click(window, LOAD_ROM)
-    dialog = wait_for("GTK's file dialog", lambda: [w for w in launcher.windows() if w != window])
+    # A click as the window comes up may go to the window manager; a user clicks again.
+    for _ in range(5):
+        session.click(window, LOAD_ROM)
+        try:
+            dialog = wait_for("GTK's file dialog",
+                              lambda: [w for w in launcher.windows() if w != window], timeout=3)
+            break
+        except Failure:
+            pass
+    else:
+        raise Failure("Load ROM opens no dialog")
     shown = wait_for("the dialog's list on AT-SPI", lambda: launcher.running() and (
         found := accessible_dialog(launcher.process.pid)) and "game.rom" in found["cells"] and found)
     check(shown["folder"] == [launcher.work.name] and shown["filter"] == ["ROM files"]
