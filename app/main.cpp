@@ -42,7 +42,7 @@ static void showLeavingFramesToCompositor(QWidget *window)
 // visuals, though nothing in the launcher draws with GL. It does so as the
 // first GTK program on an X server, under mutter, on XWayland or alone, and
 // leaves its choice on the root window (GDK_VISUALS) for later ones: 98 MiB
-// resident against 45 MiB without on Debian 12, 120 against 51 on Debian 13.
+// resident against 45 MiB without on Debian 12, 102 against 50 on Debian 13.
 // GTK reads the variable once, in gtk_init, not when its file dialog opens;
 // it is taken away again then, so the emulators get the environment the
 // launcher was given. Elsewhere it changes nothing: without the theme nothing
