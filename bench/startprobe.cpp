@@ -163,7 +163,7 @@ public:
 
     // GTK keeps the visuals it chose with GL on the root window, and a GTK
     // program that finds them there loads no GL: with this removed, the next
-    // program to start is the first on the server, as after a login.
+    // program to start is the first GTK program on the server.
     void forgetGtkVisuals()
     {
         const char name[] = "GDK_VISUALS";
