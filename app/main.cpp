@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "compositorframes.h"
 #include "kovrane_v2_0.h"
@@ -32,6 +33,30 @@ static void showLeavingFramesToCompositor(QWidget *window)
     window->show();
     if (leave)
         qunsetenv(variable);
+}
+
+// Makes the application with GTK told to load no GL. Where Qt's GTK theme
+// brings GTK in (QT_QPA_PLATFORMTHEME=gtk3, or GNOME and its kin), the theme's
+// constructor calls gtk_init as the application is made, and GTK 3 on X11
+// loads Mesa's GL there (libGLX_mesa, its driver, libLLVM) only to choose its
+// visuals, though nothing in the launcher draws with GL. It does so as the
+// first GTK program on an X server, under mutter, on XWayland or alone, and
+// leaves its choice on the root window (GDK_VISUALS) for later ones: 98 MiB
+// resident against 45 MiB without on Debian 12, 102 against 50 on Debian 13.
+// GTK reads the variable once, in gtk_init, not when its file dialog opens;
+// it is taken away again then, so the emulators get the environment the
+// launcher was given. Elsewhere it changes nothing: without the theme nothing
+// reads it, and on Wayland GTK loads no EGL as it opens its display.
+static std::unique_ptr<QApplication> makeApplicationWithoutGtkGl(int &argc, char **argv)
+{
+    static const char variable[] = "GDK_GL";
+    const bool disable = !qEnvironmentVariableIsSet(variable);
+    if (disable)
+        qputenv(variable, "disable");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    if (disable)
+        qunsetenv(variable);
+    return app;
 }
 
 // Runs the event loop; on Wayland a close of the window ends the loop and the
@@ -77,15 +102,15 @@ static int execWithoutWaylandTeardown(QApplication &app, QWidget *window)
 int main(int argc, char *argv[])
 {
     openClosedStandardStreams(); // before anything opens a file
-    QApplication app(argc, argv);
-    installTranslations(app); // before the window reads its texts
+    const std::unique_ptr<QApplication> app = makeApplicationWithoutGtkGl(argc, argv);
+    installTranslations(*app); // before the window reads its texts
 
     // Owned by nobody on purpose: the program ends when its last window
     // closes, and the process takes the window with it.
     auto *window = new Kovrane_v2_0(nullptr, nullptr, Qt::Window);
     window->setWindowTitle(QStringLiteral("Kovrane GUI v2.0"));
     showLeavingFramesToCompositor(window);
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    QObject::connect(app.get(), &QApplication::lastWindowClosed, app.get(), &QApplication::quit);
 
-    return execWithoutWaylandTeardown(app, window);
+    return execWithoutWaylandTeardown(*app, window);
 }

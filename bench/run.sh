@@ -69,6 +69,12 @@ qt=$(sed -n 's/^Config: Using QtTest library \([^,]*\),.*/\1/p' "$work/construct
 TMPDIR=/tmp logged "$work/wayland.tsv" "$work/wayland.err" /usr/bin/python3 "$(dirname "$0")/waylandprobe.py" \
     "${probe[@]}" "$build/kovrane" "$build/bench/floor" "$build/bench/kovrane-qtteardown" "$qt"
 
+# The launcher beside the floor with Qt's GTK theme under mutter, as X11 window
+# manager and as Wayland compositor with its Xwayland, each on an Xvfb of its own.
+logged "$work/gtkgl.tsv" "$work/gtkgl.err" /usr/bin/python3 "$(dirname "$0")/gtkglprobe.py" \
+    "${probe[@]}" "$build/bench/startprobe" "$build/kovrane" "$build/bench/floor"
+grep -v '^ok:' "$work/gtkgl.tsv" >>"$rows"
+
 # kovrane.exe beside the floor program built with the same Windows Qt, under
 # one Wine prefix whose server stays up for all the starts. Wine runs without
 # TMPDIR: Debian 13's Wine 10 aborts ("free(): invalid pointer") whenever it is set.

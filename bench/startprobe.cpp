@@ -10,11 +10,15 @@
 // Runs alternate A B A B; each ratio is taken pair by pair. It prints one
 // tab-separated row per figure: metric, A, B, ratio, target, met.
 //
-// usage: startprobe [--smoke] [--wine] PROGRAM FLOOR
+// usage: startprobe [--smoke] [--wine | --desktop] [--env NAME=VALUE]... PROGRAM FLOOR
 // --smoke: each once, with short waits; it shows that all this still works.
 // --wine: PROGRAM and FLOOR are Windows programs, run by Wine in the prefix
 //   that WINEPREFIX names (its wineserver already running): the warm first
 //   frame, RSS and PSS only.
+// --desktop: a window manager runs on the X server, and frames the programs'
+//   windows; each starts as the first GTK program there: the warm first
+//   frame, RSS and PSS only.
+// --env: a variable more for both programs, such as the desktop's name.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -153,8 +157,23 @@ public:
     ~Watcher() { xcb_disconnect(connection); }
 
     // Only the program's own windows (_NET_WM_PID) count: under Wine, the
-    // Wine desktop's windows come and go as a program starts.
+    // Wine desktop's windows come and go as a program starts, and a window
+    // manager maps frames of its own.
     bool ownWindowsOnly = false;
+
+    // GTK keeps the visuals it chose with GL on the root window, and a GTK
+    // program that finds them there loads no GL: with this removed, the next
+    // program to start is the first GTK program on the server.
+    void forgetGtkVisuals()
+    {
+        const char name[] = "GDK_VISUALS";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        if (atom)
+            xcb_delete_property(connection, root, atom->atom);
+        free(atom);
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
 
     // Waits for the first frame of the program started at startMs, and
     // returns when it came, in ms from the start, or nothing when it came
@@ -196,9 +215,16 @@ public:
                 const int type = event->response_type & 0x7f;
                 // A top-level window: made on the root, or (as Wine does) moved onto it.
                 xcb_window_t topLevel = XCB_NONE;
-                if (type == XCB_CREATE_NOTIFY)
-                    topLevel = reinterpret_cast<xcb_create_notify_event_t *>(event)->window;
-                else if (type == XCB_REPARENT_NOTIFY) {
+                if (type == XCB_CREATE_NOTIFY) {
+                    const auto *create = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                    topLevel = create->parent == root ? create->window : XCB_NONE;
+                    // A window manager maps the window in a frame of its own,
+                    // so the map is reported to the window's own listeners.
+                    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                    if (topLevel != XCB_NONE)
+                        xcb_change_window_attributes(
+                            connection, topLevel, XCB_CW_EVENT_MASK, &mask);
+                } else if (type == XCB_REPARENT_NOTIFY) {
                     const auto *reparent = reinterpret_cast<xcb_reparent_notify_event_t *>(event);
                     if (reparent->parent == root && !damages.count(reparent->window))
                         topLevel = reparent->window;
@@ -407,6 +433,8 @@ struct Options
     double idleMs = 3000;
     int quietSamples = 10; // of 100 ms without CPU time: gone idle under callgrind
     bool wine = false;
+    bool desktop = false;
+    std::vector<std::string> env;
 };
 
 class Probe
@@ -418,7 +446,7 @@ public:
         , work(work)
         , warmHome(work / "warm")
     {
-        watcher.ownWindowsOnly = options.wine;
+        watcher.ownWindowsOnly = options.wine || options.desktop;
     }
 
     void run()
@@ -434,7 +462,7 @@ public:
         char settled[48];
         std::snprintf(
             settled, sizeof settled, "%g s after the first frame (MiB)", options.settleMs / 1000);
-        if (options.wine) {
+        if (options.wine || options.desktop) {
             Row rss {under + "RSS " + settled, {}, {}, 1};
             Row pss {under + "PSS " + settled, {}, {}, 1};
             Series ignored;
@@ -531,8 +559,11 @@ private:
 
     std::vector<std::string> environment(const Home &home) const
     {
-        if (!options.wine)
-            return home.environment();
+        if (!options.wine) {
+            std::vector<std::string> env = home.environment();
+            env.insert(env.end(), options.env.begin(), options.env.end());
+            return env;
+        }
         // Wine hands the environment on to the Windows program, where Qt must
         // not find the machine's own platform or settings.
         std::vector<std::string> env;
@@ -565,6 +596,8 @@ private:
 
     std::optional<double> startOnce(const std::string &program, const Home &home)
     {
+        if (options.desktop)
+            watcher.forgetGtkVisuals();
         const double startMs = nowMs();
         Child child(command(program), environment(home));
         const std::optional<double> paintedMs = watcher.waitForFrame(child, startMs, 20000);
@@ -574,6 +607,8 @@ private:
 
     void settle(const std::string &program, Series &rss, Series &pss, Series &switches)
     {
+        if (options.desktop)
+            watcher.forgetGtkVisuals();
         const double startMs = nowMs();
         Child child(command(program), environment(warmHome));
         // Drawn unseen: drawn by now, in any case.
@@ -602,7 +637,7 @@ private:
         fs::remove(out);
         const double startMs = nowMs();
         Child child({"valgrind", "--tool=callgrind", "-q", "--callgrind-out-file=" + out, program},
-            warmHome.environment());
+            environment(warmHome));
         watcher.waitForFrame(child, startMs, 120000);
         // Idle: no CPU time used over the last samples, taken every 100 ms.
         long ticks = cpuTicks(child.id());
@@ -639,9 +674,13 @@ int main(int argc, char *argv[])
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
-            options = {1, 1, 1, 1, 200, 500, 3, options.wine};
+            options = {1, 1, 1, 1, 200, 500, 3, options.wine, options.desktop, options.env};
         else if (std::strcmp(argv[i], "--wine") == 0)
             options.wine = true;
+        else if (std::strcmp(argv[i], "--desktop") == 0)
+            options.desktop = true;
+        else if (std::strcmp(argv[i], "--env") == 0 && i + 1 < argc)
+            options.env.push_back(argv[++i]);
         else
             programs.push_back(fs::absolute(argv[i]).string());
     }
@@ -649,7 +688,9 @@ int main(int argc, char *argv[])
     if (options.wine)
         options.warmRuns = std::min(options.warmRuns, 15);
     if (programs.size() != 2) {
-        std::fprintf(stderr, "usage: startprobe [--smoke] [--wine] PROGRAM FLOOR\n");
+        std::fprintf(stderr,
+            "usage: startprobe [--smoke] [--wine | --desktop] [--env NAME=VALUE]... PROGRAM "
+            "FLOOR\n");
         return 2;
     }
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
