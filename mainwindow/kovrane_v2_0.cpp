@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -61,9 +62,26 @@ static QPixmap decodePicture(const char *const *xpm)
     return image.isNull() ? QPixmap(xpm) : QPixmap::fromImage(std::move(image));
 }
 
+// The picture for a label: the XPM, 300x225 stretched over 330x250, at 100 %
+// with the standard font; above that, where the label has more device pixels
+// (a display scale, or a layout made larger for a larger font), the smallest
+// of the same drawing at 2 or 3 times the size whose pixels cover them as the
+// XPM's cover 330x250, so that it stays sharp. Those are PNGs among the
+// program's resources, decoded only when chosen.
+static QPixmap pictureFor(const QLabel *label)
+{
+    const qreal needed
+        = label->devicePixelRatioF() * std::max(label->width() / 330.0, label->height() / 250.0);
+    if (needed <= 1)
+        return decodePicture(headerXpm);
+    const int scale = needed <= 2 ? 2 : 3;
+    QPixmap picture(QStringLiteral(":/header@%1x.png").arg(scale), "PNG");
+    picture.setDevicePixelRatio(scale);
+    return picture;
+}
+
 Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
-    , headerPixmap(decodePicture(headerXpm))
 {
     statusBar();
     setObjectName(QString::fromLatin1(name ? name : "Kovrane_v2_0"));
@@ -88,6 +106,7 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
         return widget;
     };
     pixmapLabel1 = place(new QLabel(central), "pixmapLabel1", 0, 0, 330, 250);
+    headerPixmap = pictureFor(pixmapLabel1);
     pixmapLabel1->setPixmap(headerPixmap);
     pixmapLabel1->setScaledContents(true);
     romButton = place(new QPushButton(central), "romButton", 10, 270, 80, 27);
