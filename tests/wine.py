@@ -10,10 +10,11 @@ own file dialog, which a fake emulator in the working folder records.
 
 "prefix" makes the Wine prefix that every case starts from a copy of. CASE is
 one of window, no-rom, launch, bios, missing-emulator, standin, language
-(the launcher in a Spanish Windows). BUILD holds
+(the launcher in a Spanish Windows), dpi-120, dpi-144, dpi-192 (the window at
+Windows' 125, 150 and 200 %). BUILD holds
 kovrane.exe and the stand-in vexlun2.exe; the recorder is put in the working
-folder as vexlun2.exe. --screenshot keeps the picture of the window (case
-"window") once every check has passed. Everything the script starts runs in
+folder as vexlun2.exe. --screenshot keeps the picture of the window (cases
+"window" and dpi-N) once every check has passed. Everything the script starts runs in
 a process group of its own and is stopped by its id, whatever happens, and its
 wineserver is stopped through its prefix.
 """
@@ -29,7 +30,7 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 from languages import key, locale_for, make_locales, translations
-from realwindow import (CONTROLS, SOURCE, TITLE, Failure, check, colours,
+from realwindow import (CONTROLS, PICTURE, SOURCE, TITLE, Failure, check, colours,
                         difference_from_picture, run, run_checks, saw, start_reporting,
                         wait_for)
 
@@ -44,6 +45,15 @@ WATCHED = {"WINEDEBUG": "-all,err+actctx,warn+actctx,fixme+actctx,err+ver,warn+v
 BOX_RULE = re.compile(r"^-{27}\r?$", re.M)
 # The language of case "language": one whose Qt translation of OK is not OK.
 LANGUAGE = "es"
+# The cases at a display scale: Wine's LogPixels, and the drawing of the picture
+# the window shows there (make_images.py's, at twice its size).
+SCALED = {"dpi-120": (120, "header@2x.png"), "dpi-144": (144, "header@2x.png"),
+          "dpi-192": (192, "header@2x.png")}
+# Root-mean-square difference (0..1) under which the window's picture is the
+# drawing it should show, resized by ImageMagick rather than by Qt: measured
+# 0.0006-0.0043 for that drawing, 0.022-0.026 for the 1x picture enlarged and
+# 0.008-0.010 for the drawing at 3x.
+SHARP = 0.006
 
 
 def wine_environment(prefix, display=None):
@@ -60,11 +70,11 @@ def wine_environment(prefix, display=None):
     return env
 
 
-def start_display(processes, scratch):
+def start_display(processes, scratch, screen="1024x768x24"):
     """Starts Xvfb, for Wine and for the X tools this script runs."""
     os.environ["DISPLAY"] = ":" + start_reporting(
         processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                    "-screen", "0", "1024x768x24"], scratch / "xvfb.log")
+                    "-screen", "0", screen], scratch / "xvfb.log")
     return os.environ["DISPLAY"]
 
 
@@ -217,18 +227,27 @@ def test(case, arguments, scratch, processes):
     if arguments.recorder and case != "missing-emulator":
         shutil.copy(arguments.recorder, folder / "vexlun2.exe")
 
-    env = wine_environment(prefix, start_display(processes, scratch))
+    # At 200 % the window is 1000 pixels high.
+    env = wine_environment(prefix, start_display(
+        processes, scratch, "1600x1200x24" if case in SCALED else "1024x768x24"))
+    if case in SCALED:
+        # Windows' display scale, as its Settings set it for the user.
+        run("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+            "REG_DWORD", "/d", str(SCALED[case][0]), "/f", env=env, timeout=60)
+        run("wineserver", "-w", env=env, timeout=40)
     if case == "language":
         # Wine takes Windows' language from the Unix locale, which must exist.
         name = locale_for(LANGUAGE)
         make_locales([name], scratch / "locales")
         env.update(LC_ALL=name, LOCPATH=str(scratch / "locales"))
-    if case == "window":
+    if case == "window" or case in SCALED:
         env.update(WATCHED)
     try:
         if case == "standin":
             return standin(build / "vexlun2.exe", folder, env, processes)
         launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch)
+        if case in SCALED:
+            return scaled(launcher, *SCALED[case], arguments.screenshot)
         {"window": window, "no-rom": no_rom, "launch": launch, "bios": bios,
          "missing-emulator": missing_emulator, "language": language}[case](launcher, folder, build, prefix, arguments)
     finally:
@@ -275,6 +294,67 @@ def window(launcher, folder, build, prefix, arguments):
     saw(f"nothing from Wine on its manifest or version details, nor from Qt ({WATCHED['WINEDEBUG']})")
     if arguments.screenshot:
         run("convert", shot, "-strip", str(arguments.screenshot))
+
+
+def rmse(image, reference):
+    """Root-mean-square difference (0..1) of two pictures of the same size."""
+    result = subprocess.run(["compare", "-metric", "RMSE", str(image), str(reference), "null:"],
+                            capture_output=True, text=True, timeout=30)
+    match = re.search(r"\(([0-9.e-]+)\)", result.stderr)
+    check(match, f"compare gave no difference: {result.stderr.strip()}")
+    return float(match.group(1))
+
+
+def scaled(launcher, dpi, drawing, screenshot):
+    """At a display scale: the whole window at that scale, the picture over its label's device
+    pixels the drawing made for them rather than the 1x picture enlarged, and Exit where it is
+    drawn. kovrane.exe's manifest makes it aware of each monitor's scale."""
+    window, scale = launcher.window, dpi / 96
+    size = window_size(window)
+    check(all(abs(found - wanted) <= 1 for found, wanted in zip(size, (330 * scale, 500 * scale))),
+          f"at {dpi} DPI the window is {size[0]}x{size[1]}, not 330x500 times {scale}")
+    saw(f"{dpi} DPI: window {size[0]}x{size[1]}")
+
+    # Qt rounds the label's device pixels half up.
+    width, height = int(330 * scale + 0.5), int(250 * scale + 0.5)
+    scratch = Path(launcher.output.name).parent
+    shot, top = scratch / "window.png", scratch / "top.png"
+
+    def painted():
+        run("import", "-window", str(window), str(shot))
+        return colours(shot, (0, 0, width, height)) > 1000
+
+    wait_for("the picture to be painted", painted)
+    run("convert", str(shot), "-crop", f"{width}x{height}+0+0", "+repage", str(top))
+
+    def resized(name):
+        out = scratch / f"{name}-{width}x{height}.png"
+        # Qt's smooth scaling is bilinear; so is ImageMagick's triangle filter.
+        run("convert", str(PICTURE.parent / name), "-filter", "Triangle", "-resize",
+            f"{width}x{height}!", str(out))
+        return out
+
+    sharp, enlarged = resized(drawing), resized(PICTURE.name)
+    offset = rmse(top, sharp)
+    check(offset < SHARP, f"the top {width}x{height} differs from {drawing} by {offset:.4f} (RMSE)")
+    # The check fails the 1x picture enlarged, which the window would show without the drawing.
+    control = rmse(enlarged, sharp)
+    check(control >= SHARP, f"the 1x picture enlarged is only {control:.4f} from {drawing}")
+    saw(f"top {width}x{height}: {offset:.4f} RMS from {drawing}, "
+        f"{rmse(top, enlarged):.4f} from the 1x picture enlarged")
+
+    x, y, w, h = CONTROLS["Exit"]
+    click(window, int((x + w / 2) * scale), int((y + h / 2) * scale))
+    try:
+        status = launcher.process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("kovrane.exe is still running after Exit")
+    check(status == 0, f"kovrane.exe ended with status {status} after Exit")
+    printed = launcher.printed()
+    check(not printed, f"Wine or Qt said something about kovrane.exe: {printed}")
+    saw("Exit, where it is drawn: status 0, and nothing from Wine or Qt")
+    if screenshot:
+        run("convert", str(shot), "-strip", str(screenshot))
 
 
 def no_rom(launcher, folder, *_):
@@ -446,7 +526,7 @@ def standin(exe, folder, env, processes):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("case", choices=["prefix", "window", "no-rom", "launch", "bios",
-                                         "missing-emulator", "standin", "language"])
+                                         "missing-emulator", "standin", "language", *SCALED])
     parser.add_argument("where", type=Path, nargs="?", help="for prefix: the prefix to make")
     parser.add_argument("--build", type=Path)
     parser.add_argument("--prefix", type=Path)
