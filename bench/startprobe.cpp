@@ -10,8 +10,10 @@
 // Runs alternate A B A B; each ratio is taken pair by pair. It prints one
 // tab-separated row per figure: metric, A, B, ratio, target, met.
 //
-// usage: startprobe [--smoke] [--wine] PROGRAM FLOOR
+// usage: startprobe [--smoke] [--wine] [--scale FACTOR] PROGRAM FLOOR
 // --smoke: each once, with short waits; it shows that all this still works.
+// --scale: both at that display scale (QT_SCALE_FACTOR): the warm first frame
+//   and the instructions only.
 // --wine: PROGRAM and FLOOR are Windows programs, run by Wine in the prefix
 //   that WINEPREFIX names (its wineserver already running): the warm first
 //   frame, RSS and PSS only.
@@ -407,6 +409,7 @@ struct Options
     double idleMs = 3000;
     int quietSamples = 10; // of 100 ms without CPU time: gone idle under callgrind
     bool wine = false;
+    std::string scale; // QT_SCALE_FACTOR for both programs, when given
 };
 
 class Probe
@@ -427,10 +430,20 @@ public:
         for (const std::string &program : programs)
             measureFrame(program, warmHome);
 
-        const std::string under = options.wine ? "under Wine: " : "";
+        const std::string under = options.wine ? "under Wine: "
+            : options.scale.empty()            ? ""
+                                               : "at QT_SCALE_FACTOR=" + options.scale + ": ";
         pairs(under + "first frame, warm (ms)", options.warmRuns, 1,
             [&](const std::string &program) { return measureFrame(program, warmHome); })
             .print(1.05);
+        // At a display scale: what the start costs there, where the launcher
+        // decodes a larger picture and the floor enlarges its own.
+        if (!options.scale.empty()) {
+            pairs(under + "instructions, exec to idle (M)", options.callgrindRuns, 1,
+                [&](const std::string &program) { return instructions(program) / 1e6; })
+                .print(1.05);
+            return;
+        }
         char settled[48];
         std::snprintf(
             settled, sizeof settled, "%g s after the first frame (MiB)", options.settleMs / 1000);
@@ -531,8 +544,12 @@ private:
 
     std::vector<std::string> environment(const Home &home) const
     {
-        if (!options.wine)
-            return home.environment();
+        if (!options.wine) {
+            std::vector<std::string> env = home.environment();
+            if (!options.scale.empty())
+                env.push_back("QT_SCALE_FACTOR=" + options.scale);
+            return env;
+        }
         // Wine hands the environment on to the Windows program, where Qt must
         // not find the machine's own platform or settings.
         std::vector<std::string> env;
@@ -602,7 +619,7 @@ private:
         fs::remove(out);
         const double startMs = nowMs();
         Child child({"valgrind", "--tool=callgrind", "-q", "--callgrind-out-file=" + out, program},
-            warmHome.environment());
+            environment(warmHome));
         watcher.waitForFrame(child, startMs, 120000);
         // Idle: no CPU time used over the last samples, taken every 100 ms.
         long ticks = cpuTicks(child.id());
@@ -639,9 +656,11 @@ int main(int argc, char *argv[])
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
-            options = {1, 1, 1, 1, 200, 500, 3, options.wine};
+            options = {1, 1, 1, 1, 200, 500, 3, options.wine, options.scale};
         else if (std::strcmp(argv[i], "--wine") == 0)
             options.wine = true;
+        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            options.scale = argv[++i];
         else
             programs.push_back(fs::absolute(argv[i]).string());
     }
@@ -649,7 +668,8 @@ int main(int argc, char *argv[])
     if (options.wine)
         options.warmRuns = std::min(options.warmRuns, 15);
     if (programs.size() != 2) {
-        std::fprintf(stderr, "usage: startprobe [--smoke] [--wine] PROGRAM FLOOR\n");
+        std::fprintf(
+            stderr, "usage: startprobe [--smoke] [--wine] [--scale FACTOR] PROGRAM FLOOR\n");
         return 2;
     }
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})

@@ -531,15 +531,38 @@ def write_png(path, size, art, factor):
 
 
 # The picture for displays at 200 % and 300 %, and at lower scales with a
-# larger font: drawn at that many times its size, in 8 bits a channel (the
-# XPM's palette is no limit here).
+# larger font: drawn at that many times its size, quantised and dithered as
+# the XPM is, in a PNG of 256 colours. Palette images are what Qt decodes
+# fastest (a byte a pixel to inflate, no filters, and no conversion in libpng):
+# about a quarter of the instructions of 8 bits a channel.
 PICTURE_SCALES = (2, 3)
 
 
+def palette_of(pixels):
+    """The 256 commonest colours, and each colour's index: the few others, all
+    thin edges between two of them, go to the nearest."""
+    counts = {}
+    for row in pixels:
+        for c in row:
+            counts[c] = counts.get(c, 0) + 1
+    palette = sorted(sorted(counts, key=lambda c: (-counts[c], c))[:256])
+    index = {c: i for i, c in enumerate(palette)}
+    for c in counts:
+        if c not in index:
+            index[c] = min(range(len(palette)),
+                           key=lambda i: sum((a - b) ** 2 for a, b in zip(c, palette[i])))
+    return palette, index
+
+
 def write_picture(k, path):
-    cv = render_header(k)
-    rows = [bytes(round(clamp(v) * 255) for c in row for v in c) for row in cv.px]
-    data = png(cv.w, cv.h, rows, alpha=False, sub=True)
+    pixels = quantise(render_header(k))
+    palette, index = palette_of(pixels)
+    rows = [b"\0" + bytes(index[c] for c in row) for row in pixels]
+    data = (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", W * k, H * k, 8, 3, 0, 0, 0))
+            + png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+            + png_chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
+            + png_chunk(b"IEND", b""))
     with open(path, "wb") as f:
         f.write(data)
     return len(data)

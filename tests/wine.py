@@ -51,9 +51,9 @@ SCALED = {"dpi-120": (120, "header@2x.png"), "dpi-144": (144, "header@2x.png"),
           "dpi-192": (192, "header@2x.png")}
 # Root-mean-square difference (0..1) under which the window's picture is the
 # drawing it should show, resized by ImageMagick rather than by Qt: measured
-# 0.0006-0.0043 for that drawing, 0.022-0.026 for the 1x picture enlarged and
-# 0.008-0.010 for the drawing at 3x.
-SHARP = 0.006
+# 0.0019-0.0054 for that drawing, 0.023-0.029 for the 1x picture enlarged, and
+# 0.010-0.018 between the 2x and the 3x drawing.
+SHARP = 0.009
 
 
 def wine_environment(prefix, display=None):
