@@ -23,8 +23,14 @@ QMainWindow *makeFloorWindow()
 
     auto *picture = new QLabel(central);
     picture->setGeometry(0, 0, 330, 250);
-    picture->setPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(headerPixels),
-        headerPixelsWidth, headerPixelsHeight, QImage::Format_RGB32)));
+    // Above 100 % the launcher shows the drawing at twice the size, and so does the floor.
+    const bool twice = picture->devicePixelRatioF() > 1;
+    QPixmap pixmap = QPixmap::fromImage(
+        QImage(reinterpret_cast<const uchar *>(twice ? headerPixels2x : headerPixels),
+            twice ? headerPixels2xWidth : headerPixelsWidth,
+            twice ? headerPixels2xHeight : headerPixelsHeight, QImage::Format_RGB32));
+    pixmap.setDevicePixelRatio(twice ? 2 : 1);
+    picture->setPixmap(pixmap);
     picture->setScaledContents(true);
     auto button = [central](const char *text, int x, int y) {
         auto *widget = new QPushButton(QString::fromLatin1(text), central);

@@ -56,6 +56,11 @@ fi
 rows="$work/rows.tsv"
 logged "$rows" "$work/startprobe.log" \
     "$build/bench/startprobe" "${probe[@]}" "$build/kovrane" "$build/bench/floor"
+# The two again at 200 %, where both show the picture drawn at twice the size:
+# the launcher decodes it, the floor's comes decoded.
+logged "$work/scaled.tsv" "$work/startprobe-scaled.log" \
+    "$build/bench/startprobe" "${probe[@]}" --scale 2 "$build/kovrane" "$build/bench/floor"
+cat "$work/scaled.tsv" >>"$rows"
 # Each in a process of its own: what one leaves behind would weigh on the next.
 for function in construction launch returnToMain; do
     logged "$work/$function.log" "$work/$function.err" "$build/bench/bench_inprocess" \

@@ -10,8 +10,11 @@
 // Runs alternate A B A B; each ratio is taken pair by pair. It prints one
 // tab-separated row per figure: metric, A, B, ratio, target, met.
 //
-// usage: startprobe [--smoke] [--wine | --desktop] [--env NAME=VALUE]... PROGRAM FLOOR
+// usage: startprobe [--smoke] [--wine | --desktop] [--env NAME=VALUE]...
+//                   [--scale FACTOR] PROGRAM FLOOR
 // --smoke: each once, with short waits; it shows that all this still works.
+// --scale: both at that display scale (QT_SCALE_FACTOR): the warm first frame
+//   and the instructions only.
 // --wine: PROGRAM and FLOOR are Windows programs, run by Wine in the prefix
 //   that WINEPREFIX names (its wineserver already running): the warm first
 //   frame, RSS and PSS only.
@@ -435,6 +438,7 @@ struct Options
     bool wine = false;
     bool desktop = false;
     std::vector<std::string> env;
+    std::string scale; // QT_SCALE_FACTOR for both programs, when given
 };
 
 class Probe
@@ -455,10 +459,20 @@ public:
         for (const std::string &program : programs)
             measureFrame(program, warmHome);
 
-        const std::string under = options.wine ? "under Wine: " : "";
+        const std::string under = options.wine ? "under Wine: "
+            : options.scale.empty()            ? ""
+                                               : "at QT_SCALE_FACTOR=" + options.scale + ": ";
         pairs(under + "first frame, warm (ms)", options.warmRuns, 1,
             [&](const std::string &program) { return measureFrame(program, warmHome); })
             .print(1.05);
+        // At a display scale: what the start costs there, where the launcher
+        // decodes a larger picture and the floor enlarges its own.
+        if (!options.scale.empty()) {
+            pairs(under + "instructions, exec to idle (M)", options.callgrindRuns, 1,
+                [&](const std::string &program) { return instructions(program) / 1e6; })
+                .print(1.05);
+            return;
+        }
         char settled[48];
         std::snprintf(
             settled, sizeof settled, "%g s after the first frame (MiB)", options.settleMs / 1000);
@@ -562,6 +576,8 @@ private:
         if (!options.wine) {
             std::vector<std::string> env = home.environment();
             env.insert(env.end(), options.env.begin(), options.env.end());
+            if (!options.scale.empty())
+                env.push_back("QT_SCALE_FACTOR=" + options.scale);
             return env;
         }
         // Wine hands the environment on to the Windows program, where Qt must
@@ -674,13 +690,16 @@ int main(int argc, char *argv[])
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
-            options = {1, 1, 1, 1, 200, 500, 3, options.wine, options.desktop, options.env};
+            options = {
+                1, 1, 1, 1, 200, 500, 3, options.wine, options.desktop, options.env, options.scale};
         else if (std::strcmp(argv[i], "--wine") == 0)
             options.wine = true;
         else if (std::strcmp(argv[i], "--desktop") == 0)
             options.desktop = true;
         else if (std::strcmp(argv[i], "--env") == 0 && i + 1 < argc)
             options.env.push_back(argv[++i]);
+        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            options.scale = argv[++i];
         else
             programs.push_back(fs::absolute(argv[i]).string());
     }
@@ -689,8 +708,8 @@ int main(int argc, char *argv[])
         options.warmRuns = std::min(options.warmRuns, 15);
     if (programs.size() != 2) {
         std::fprintf(stderr,
-            "usage: startprobe [--smoke] [--wine | --desktop] [--env NAME=VALUE]... PROGRAM "
-            "FLOOR\n");
+            "usage: startprobe [--smoke] [--wine | --desktop] [--env NAME=VALUE]... [--scale "
+            "FACTOR] PROGRAM FLOOR\n");
         return 2;
     }
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Regenerates the launcher's artwork: header.xpm (the picture across the top
-of the window), kovrane.ico (the Windows program icon) and icons/kovrane-N.png
-(the same icon for the desktop's menus, N pixels square).
+of the window), header@2x.png and header@3x.png (the same drawing at two and
+three times its size, for display scales above 100 %), kovrane.ico (the
+Windows program icon) and icons/kovrane-N.png (the same icon for the desktop's
+menus, N pixels square).
 
 Standard library only, so anyone can rebuild the images without an imaging
 toolkit.  Output is deterministic: no randomness, and colours are sorted
@@ -72,39 +74,46 @@ def clipped_below(sdf, ycut):
 
 
 class Canvas:
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.px = [[(0.0, 0.0, 0.0)] * w for _ in range(h)]
+    """W x H units of drawing on k x k pixels each: the picture at k times its
+    size, from the same shapes and shading."""
+
+    def __init__(self, k=1):
+        self.k = k
+        self.w, self.h = W * k, H * k
+        self.px = [[(0.0, 0.0, 0.0)] * self.w for _ in range(self.h)]
 
     def fill(self, shade):
+        k = self.k
         for y in range(self.h):
-            self.px[y] = [shade(x + 0.5, y + 0.5) for x in range(self.w)]
+            self.px[y] = [shade((x + 0.5) / k, (y + 0.5) / k) for x in range(self.w)]
 
     def paint(self, sdf, bbox, shade, opacity=1.0, fine=False):
         """Composite a shape; shade(x, y, d) gets the centre distance so it
         can add bevels.  Only pixels near the edge are supersampled, which
         keeps the pure-Python render to a couple of seconds; `fine` also
         supersamples the shading, for shapes with detail drawn inside."""
+        k = self.k
         x0, y0, x1, y1 = (int(math.floor(v)) for v in bbox)
         step = 1.0 / SS
-        for py in range(max(y0, 0), min(y1 + 1, self.h)):
+        edge = 1.0 / k                                  # a pixel, in units of drawing
+        for py in range(max(y0 * k, 0), min((y1 + 1) * k, self.h)):
             row = self.px[py]
-            for px in range(max(x0, 0), min(x1 + 1, self.w)):
-                cx, cy = px + 0.5, py + 0.5
+            for px in range(max(x0 * k, 0), min((x1 + 1) * k, self.w)):
+                cx, cy = (px + 0.5) / k, (py + 0.5) / k
                 d = sdf(cx, cy)
-                if d > 1.0:
+                if d > edge:
                     continue
-                if d < -1.0:
+                if d < -edge:
                     cover = 1.0
                 else:
                     hits = sum(1 for i in range(SS) for j in range(SS)
-                               if sdf(px + (i + 0.5) * step,
-                                      py + (j + 0.5) * step) < 0)
+                               if sdf((px + (i + 0.5) * step) / k,
+                                      (py + (j + 0.5) * step) / k) < 0)
                     if not hits:
                         continue
                     cover = hits / (SS * SS)
                 if fine:
-                    subs = [shade(px + (i + 0.5) * step, py + (j + 0.5) * step, d)
+                    subs = [shade((px + (i + 0.5) * step) / k, (py + (j + 0.5) * step) / k, d)
                             for i in range(SS) for j in range(SS)]
                     colour = tuple(sum(ch) / len(subs) for ch in zip(*subs))
                 else:
@@ -113,11 +122,13 @@ class Canvas:
 
     def glow(self, cx, cy, rx, ry, colour, strength):
         """Soft gaussian blob, used for the drop shadow and the LED halo."""
-        for py in range(max(int(cy - 3 * ry), 0), min(int(cy + 3 * ry) + 1, self.h)):
+        k = self.k
+        for py in range(max(int((cy - 3 * ry) * k), 0), min(int((cy + 3 * ry) * k) + 1, self.h)):
             row = self.px[py]
-            for px in range(max(int(cx - 3 * rx), 0), min(int(cx + 3 * rx) + 1, self.w)):
-                u = (px + 0.5 - cx) / rx
-                v = (py + 0.5 - cy) / ry
+            for px in range(max(int((cx - 3 * rx) * k), 0),
+                            min(int((cx + 3 * rx) * k) + 1, self.w)):
+                u = ((px + 0.5) / k - cx) / rx
+                v = ((py + 0.5) / k - cy) / ry
                 a = strength * math.exp(-(u * u + v * v))
                 if a > 0.002:
                     row[px] = mix(row[px], colour, a)
@@ -238,8 +249,8 @@ def vgrad(top, bottom, y0, y1):
     return lambda x, y, d: mix(top, bottom, clamp((y - y0) / (y1 - y0)))
 
 
-def render_header():
-    cv = Canvas(W, H)
+def render_header(k=1):
+    cv = Canvas(k)
     cv.fill(background)
 
     # Soft shadow on the surface the console stands on.
@@ -429,17 +440,19 @@ def icon_image(art):
     return size, header + palette + xor + mask
 
 
-def write_ico(path):
-    images = [icon_image(ICON32), icon_image(ICON16)]
-    data = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for size, blob in images:
-        data += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(blob), offset)
-        offset += len(blob)
-    data += b"".join(blob for _, blob in images)
-    with open(path, "wb") as f:
-        f.write(data)
-    return len(data)
+def colour_icon_image(size, rows):
+    """A 32-bit image for the .ico from RGBA rows: blue, green, red and alpha
+    bottom-up, then the transparency mask for programs that read no alpha."""
+    xor, mask = b"", b""
+    for r in reversed(rows):
+        xor += b"".join(r[i + 2:i + 3] + r[i + 1:i + 2] + r[i:i + 1] + r[i + 3:i + 4]
+                        for i in range(0, len(r), 4))
+        bits = "".join("1" if r[i + 3] == 0 else "0" for i in range(0, len(r), 4))
+        line = bytes(int(bits[i:i + 8].ljust(8, "0"), 2) for i in range(0, size, 8))
+        mask += line + b"\0" * (-len(line) % 4)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
+                         len(xor) + len(mask), 0, 0, 0, 0)
+    return header + xor + mask
 
 
 # The menu sizes of the desktop's icon theme: (size, art, scale). Each is the
@@ -447,6 +460,30 @@ def write_ico(path):
 # hold the 16 pixel art in the middle, as icon themes do at those sizes.
 PNG_SIZES = [(16, ICON16, 1), (22, ICON16, 1), (24, ICON16, 1), (32, ICON32, 1),
              (48, ICON16, 3), (64, ICON32, 2), (128, ICON32, 4), (256, ICON32, 8)]
+# The Windows icon holds these in 32-bit colour, after its 16-colour 32 and 16
+# pixel art, the same pixels as the menus' icons: Windows picks them at display
+# scales above 100 % and for large icons. At 256 it reads PNG, as a bitmap of
+# that size would take a quarter of a megabyte.
+ICO_COLOUR_SIZES = (24, 48, 64, 256)
+
+
+def write_ico(path):
+    images = [(size, 16, 4, icon_image(art)[1]) for art, size in ((ICON32, 32), (ICON16, 16))]
+    for size, art, factor in PNG_SIZES:
+        if size in ICO_COLOUR_SIZES:
+            rows = icon_rgba(size, art, factor)
+            blob = png(size, size, rows) if size == 256 else colour_icon_image(size, rows)
+            images.append((size, 0, 32, blob))
+    data = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, colours, depth, blob in images:
+        data += struct.pack("<BBBBHHII", size % 256, size % 256, colours, 0, 1, depth,
+                            len(blob), offset)
+        offset += len(blob)
+    data += b"".join(blob for *_, blob in images)
+    with open(path, "wb") as f:
+        f.write(data)
+    return len(data), [size for size, *_ in images]
 
 
 def png_chunk(kind, data):
@@ -454,36 +491,86 @@ def png_chunk(kind, data):
             + struct.pack(">I", zlib.crc32(kind + data)))
 
 
-def write_png(path, size, art, factor):
+def png(width, height, rows):
+    """PNG of rows of 8-bit RGBA bytes, unfiltered: the icons' flat colours need no filter."""
+    return (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + png_chunk(b"IDAT", zlib.compress(b"".join(b"\0" + r for r in rows), 9))
+            + png_chunk(b"IEND", b""))
+
+
+def icon_rgba(size, art, factor):
+    """The pixel art at a whole factor, centred on a clear square: rows of RGBA bytes."""
     rows = art.strip().splitlines()
     margin = (size - len(rows) * factor) // 2
     transparent = bytes(4)
     colour = {ch: bytes(int(VGA[int(ch, 16)][i:i + 2], 16) for i in (0, 2, 4)) + b"\xff"
               for ch in "0123456789abcdef"}
     colour["."] = transparent
-    blank = b"\0" + transparent * size              # filter byte, then RGBA pixels
+    blank = transparent * size
     lines = [blank] * margin
     for r in rows:
-        line = b"\0" + transparent * margin + b"".join(colour[ch] * factor for ch in r) \
+        line = transparent * margin + b"".join(colour[ch] * factor for ch in r) \
             + transparent * margin
         lines += [line] * factor
-    lines += [blank] * margin
+    return lines + [blank] * margin
+
+
+def write_png(path, size, art, factor):
+    with open(path, "wb") as f:
+        f.write(png(size, size, icon_rgba(size, art, factor)))
+
+
+# The picture for displays at 200 % and 300 %, and at lower scales with a
+# larger font: drawn at that many times its size, quantised and dithered as
+# the XPM is, in an unfiltered PNG of 256 colours, which the launcher decodes
+# with one inflate and a lookup a pixel: a quarter of the instructions that
+# Qt's reader takes for 8 bits a channel.
+PICTURE_SCALES = (2, 3)
+
+
+def palette_of(pixels):
+    """The 256 commonest colours, and each colour's index: the few others (330
+    colours at 2x, 350 at 3x, the rest in 0.04 % of the pixels) go to the nearest."""
+    counts = {}
+    for row in pixels:
+        for c in row:
+            counts[c] = counts.get(c, 0) + 1
+    palette = sorted(sorted(counts, key=lambda c: (-counts[c], c))[:256])
+    index = {c: i for i, c in enumerate(palette)}
+    for c in counts:
+        if c not in index:
+            index[c] = min(range(len(palette)),
+                           key=lambda i: sum((a - b) ** 2 for a, b in zip(c, palette[i])))
+    return palette, index
+
+
+def write_picture(k, path):
+    pixels = quantise(render_header(k))
+    palette, index = palette_of(pixels)
+    rows = [b"\0" + bytes(index[c] for c in row) for row in pixels]
     data = (b"\x89PNG\r\n\x1a\n"
-            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-            + png_chunk(b"IDAT", zlib.compress(b"".join(lines), 9))
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", W * k, H * k, 8, 3, 0, 0, 0))
+            + png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+            + png_chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
             + png_chunk(b"IEND", b""))
     with open(path, "wb") as f:
         f.write(data)
+    return len(data)
 
 
 def main():
     n = write_xpm(quantise(render_header()), os.path.join(HERE, "header.xpm"))
-    size = write_ico(os.path.join(HERE, "kovrane.ico"))
+    print(f"header.xpm: {W}x{H}, {n} colours")
+    for k in PICTURE_SCALES:
+        size = write_picture(k, os.path.join(HERE, f"header@{k}x.png"))
+        print(f"header@{k}x.png: {W * k}x{H * k}, {size} bytes")
+    size, sizes = write_ico(os.path.join(HERE, "kovrane.ico"))
+    print(f"kovrane.ico: {size} bytes, {', '.join(str(px) for px in sizes)} pixels")
     os.makedirs(os.path.join(HERE, "icons"), exist_ok=True)
     for px, art, factor in PNG_SIZES:
         write_png(os.path.join(HERE, "icons", f"kovrane-{px}.png"), px, art, factor)
-    print(f"header.xpm: {W}x{H}, {n} colours; kovrane.ico: {size} bytes; "
-          f"icons/kovrane-N.png for N = {', '.join(str(px) for px, _, _ in PNG_SIZES)}")
+    print(f"icons/kovrane-N.png for N = {', '.join(str(px) for px, _, _ in PNG_SIZES)}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 // The window as it is built: its widgets, properties, slots, About and Exit,
 // and the program's lifetime around it.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,7 @@ private slots:
     void widgets_data();
     void widgets();
     void creationAndFocusOrder();
+    void picture_data();
     void picture();
     void windowProperties();
     void sizeLimits_data();
@@ -143,28 +146,79 @@ static double difference(const QImage &a, const QImage &b)
     return sum / (3.0 * a.width() * a.height());
 }
 
+// The picture each display scale shows, drawn by make_images.py: the XPM at
+// 100 %, and above it the drawing made at least as large as the label's
+// device pixels need. ctest runs this test at each of these scales.
+static const struct
+{
+    qreal ratio;
+    const char *file;
+    int scale;
+} pictures[] = {{1, "header.xpm", 1}, {1.5, "header@2x.png", 2}, {2, "header@2x.png", 2},
+    {2.5, "header@3x.png", 3}, {3, "header@3x.png", 3}};
+
+void tst_MainWindow::picture_data()
+{
+    // "1x enlarged" puts the 1x picture in the label, as the window would
+    // show it without the larger drawings: the check of sharpness must fail it.
+    QTest::addColumn<bool>("enlarged");
+    QTest::newRow("as built") << false;
+    QTest::newRow("1x enlarged") << true;
+}
+
 void tst_MainWindow::picture()
 {
+    QFETCH(bool, enlarged);
+
     Kovrane_v2_0 window;
     auto *label = window.findChild<QLabel *>(QStringLiteral("pixmapLabel1"));
     QVERIFY(label->hasScaledContents());
-    QCOMPARE(label->pixmap().hasAlphaChannel(), false); // every colour is opaque
-    const QImage picture = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(picture.size(), QSize(300, 225));
-    // The window decodes its picture itself, for speed: to the pixels Qt's XPM reader gives.
-    QCOMPARE(picture, QImage(headerXpm).convertToFormat(QImage::Format_RGB32));
+    const qreal ratio = label->devicePixelRatioF();
+    const auto expected = std::find_if(std::begin(pictures), std::end(pictures),
+        [&](const auto &picture) { return qFuzzyCompare(picture.ratio, ratio); });
+    QVERIFY2(expected != std::end(pictures), qPrintable(QString::number(ratio)));
+    const QImage xpm = QImage(headerXpm).convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = expected->scale == 1
+        ? xpm
+        : QImage(QStringLiteral(IMAGES_DIR "/") + QLatin1String(expected->file))
+              .convertToFormat(QImage::Format_RGB32);
+    if (enlarged) {
+        if (expected->scale == 1)
+            QSKIP("at 100 % the 1x picture is the one to show");
+        label->setPixmap(QPixmap::fromImage(xpm));
+    } else {
+        // The window decodes its picture itself, for speed: to the pixels Qt's
+        // reader gives the file; and it says how many of them make a pixel of
+        // the layout, so that Qt draws it at its own size.
+        QCOMPARE(label->pixmap().hasAlphaChannel(), false); // every colour is opaque
+        QCOMPARE(label->pixmap().devicePixelRatio(), qreal(expected->scale));
+        const QImage picture = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.size(), QSize(300, 225) * expected->scale);
+        QVERIFY(picture == drawn);
+    }
 
-    // What the label paints is the whole picture stretched over it, not the
-    // picture at its own size in a corner.
+    // What the label paints, pixel for pixel on the device, is the whole
+    // picture stretched over it: not the picture at its own size in a corner,
+    // nor a smaller one enlarged.
+    const QSize devicePixels = label->size() * ratio;
     const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), QSize(330, 250));
-    const QImage stretched = picture.scaled(330, 250);
-    QImage unstretched(330, 250, QImage::Format_RGB32);
+    QCOMPARE(shown.size(), devicePixels);
+    const auto stretched = [&](const QImage &image) {
+        return image.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    QImage unstretched(devicePixels, QImage::Format_RGB32);
     unstretched.fill(label->palette().window().color());
-    QPainter(&unstretched).drawImage(0, 0, picture);
-    const double offStretched = difference(shown, stretched);
-    QVERIFY2(offStretched < difference(shown, unstretched) / 4,
-        qPrintable(QString::number(offStretched)));
+    QPainter(&unstretched).drawImage(0, 0, xpm);
+    const double offSharp = difference(shown, stretched(drawn));
+    const QString figures = QStringLiteral("%1 from %2 stretched, %3 from the 1x enlarged")
+                                .arg(offSharp)
+                                .arg(QLatin1String(expected->file))
+                                .arg(difference(shown, stretched(xpm)));
+    QVERIFY2(offSharp < difference(shown, unstretched) / 4, qPrintable(figures));
+    // Qt scales the picture as the label does, and the same way each time: a
+    // mean difference of half a level is far above noise, and far below the
+    // nearly 4 levels an enlarged 1x picture gives.
+    QVERIFY2((offSharp < 0.5) == !enlarged, qPrintable(figures));
 }
 
 void tst_MainWindow::windowProperties()

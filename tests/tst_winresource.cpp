@@ -1,6 +1,7 @@
 // The Windows build's icon and executables: the resource script compiles with
 // MinGW's windres, and the program icon it embeds holds a 32x32 and a 16x16
-// image of 16 colours, the same images as images/kovrane.ico; kovrane.exe is a
+// image of 16 colours and 24, 48, 64 and 256 pixel images of 32-bit colour,
+// the same images as images/kovrane.ico; kovrane.exe is a
 // 64-bit Windows GUI program that carries that icon group. kovrane.exe and the
 // stand-in vexlun2.exe carry version details of the project's version and the
 // application manifest that Windows reads before they start.
@@ -319,11 +320,10 @@ void tst_WinResource::contents_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QStringList>("types");
     QTest::addColumn<int>("icons");
-    QTest::newRow("compiled script")
-        << QStringLiteral("res") << QStringList({rtGroupIcon, rtIcon, rtIcon}) << 2;
-    QTest::newRow("kovrane.exe") << QStringLiteral(
-        "exe") << QStringList({rtGroupIcon, rtVersion, rtManifest, rtIcon, rtIcon})
-                                 << 2;
+    const QStringList icon {rtGroupIcon, rtIcon, rtIcon, rtIcon, rtIcon, rtIcon, rtIcon};
+    QTest::newRow("compiled script") << QStringLiteral("res") << icon << 6;
+    QTest::newRow("kovrane.exe") << QStringLiteral("exe")
+                                 << icon + QStringList({rtVersion, rtManifest}) << 6;
     QTest::newRow("vexlun2.exe") << QStringLiteral("standin")
                                  << QStringList({rtVersion, rtManifest}) << 0;
 }
@@ -336,7 +336,7 @@ void tst_WinResource::contents()
     QFETCH(QStringList, types);
     QFETCH(int, icons);
 
-    QCOMPARE(icoImages.size(), 2);
+    QCOMPARE(icoImages.size(), 6);
     QStringList found;
     for (const Resource &resource : resources.value(from))
         found << resource.type;
@@ -357,9 +357,23 @@ void tst_WinResource::image_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("size");
+    QTest::addColumn<int>("colours"); // in the palette; 0: none
+    QTest::addColumn<int>("bitsPerPixel");
+    QTest::addColumn<bool>("png"); // stored as PNG rather than as a bitmap
+    // The 16-colour pixel art, and the same art in 32-bit colour at the sizes
+    // Windows takes at display scales above 100 % and for large icons.
+    const struct
+    {
+        int size, colours, bitsPerPixel;
+        bool png;
+    } images[] = {{32, 16, 4, false}, {16, 16, 4, false}, {24, 0, 32, false}, {48, 0, 32, false},
+        {64, 0, 32, false}, {256, 0, 32, true}};
     for (const char *from : {"res", "exe"}) {
-        for (int size : {32, 16})
-            QTest::addRow("%s %dx%d", from, size, size) << QString::fromLatin1(from) << size;
+        for (const auto &image : images) {
+            QTest::addRow("%s %dx%d", from, image.size, image.size)
+                << QString::fromLatin1(from) << image.size << image.colours << image.bitsPerPixel
+                << image.png;
+        }
     }
 }
 
@@ -367,36 +381,53 @@ void tst_WinResource::image()
 {
     QFETCH(QString, from);
     QFETCH(int, size);
+    QFETCH(int, colours);
+    QFETCH(int, bitsPerPixel);
+    QFETCH(bool, png);
 
-    // In the .ico file: the directory entry and the bitmap header it points to.
+    // In the .ico file: the directory entry (a width or height of 0 is 256)
+    // and the image it points to.
+    const int sizeByte = size % 256;
     const auto inIco = std::find_if(icoImages.cbegin(), icoImages.cend(),
-        [&](const IconImage &image) { return image.width == size; });
+        [&](const IconImage &image) { return image.width == sizeByte; });
     QVERIFY(inIco != icoImages.cend());
-    QCOMPARE(inIco->height, size);
-    QCOMPARE(inIco->colours, 16);
-    QCOMPARE(inIco->bitsPerPixel, 4);
+    QCOMPARE(inIco->height, sizeByte);
+    QCOMPARE(inIco->colours, colours);
+    QCOMPARE(inIco->bitsPerPixel, bitsPerPixel);
     const QByteArray &bitmap = inIco->data;
-    QCOMPARE(dword(bitmap, 0), 40); // BITMAPINFOHEADER
-    QCOMPARE(dword(bitmap, 4), size);
-    QCOMPARE(dword(bitmap, 8), 2 * size); // the colours, then the transparency mask
-    QCOMPARE(word(bitmap, 14), 4);
-    const qint64 paletteSize = dword(bitmap, 32) ? dword(bitmap, 32) : 16;
-    QCOMPARE(paletteSize, 16);
-    const int rowBytes = (size * 4 + 31) / 32 * 4, maskRowBytes = (size + 31) / 32 * 4;
-    QCOMPARE(bitmap.size(), 40 + 4 * paletteSize + size * (rowBytes + maskRowBytes));
+    if (png) {
+        // The signature, then the header chunk: width, height, 8 bits a
+        // channel, colour type 6 (red, green, blue and alpha).
+        QCOMPARE(bitmap.left(16), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+        QCOMPARE(qFromBigEndian<quint32>(bitmap.constData() + 16), quint32(size));
+        QCOMPARE(qFromBigEndian<quint32>(bitmap.constData() + 20), quint32(size));
+        QCOMPARE(byte(bitmap, 24), 8);
+        QCOMPARE(byte(bitmap, 25), 6);
+    } else {
+        QCOMPARE(dword(bitmap, 0), 40); // BITMAPINFOHEADER
+        QCOMPARE(dword(bitmap, 4), size);
+        QCOMPARE(dword(bitmap, 8), 2 * size); // the colours, then the transparency mask
+        QCOMPARE(word(bitmap, 14), bitsPerPixel);
+        const qint64 paletteSize
+            = dword(bitmap, 32) || bitsPerPixel > 8 ? dword(bitmap, 32) : 1 << bitsPerPixel;
+        QCOMPARE(paletteSize, colours);
+        const int rowBytes = (size * bitsPerPixel + 31) / 32 * 4,
+                  maskRowBytes = (size + 31) / 32 * 4;
+        QCOMPARE(bitmap.size(), 40 + 4 * paletteSize + size * (rowBytes + maskRowBytes));
+    }
 
     // In the compiled resource: the group's entry and the image it names, byte for byte.
     const QList<Resource> &compiled = resources[from];
     const QByteArray group = resourceData(compiled, rtGroupIcon, QStringLiteral("IDI_ICON1"));
     int entry = -1;
     for (int i = 0; i < word(group, 4); ++i) {
-        if (byte(group, 6 + 14 * i) == size)
+        if (byte(group, 6 + 14 * i) == sizeByte)
             entry = 6 + 14 * i;
     }
     QVERIFY(entry >= 0);
-    QCOMPARE(byte(group, entry + 1), size);
-    QCOMPARE(byte(group, entry + 2), 16);
-    QCOMPARE(word(group, entry + 6), 4);
+    QCOMPARE(byte(group, entry + 1), sizeByte);
+    QCOMPARE(byte(group, entry + 2), colours);
+    QCOMPARE(word(group, entry + 6), bitsPerPixel);
     QCOMPARE(dword(group, entry + 8), bitmap.size());
     QCOMPARE(resourceData(compiled, rtIcon, QString::number(word(group, entry + 12))), bitmap);
 }

@@ -10,12 +10,12 @@ own file dialog, which a fake emulator in the working folder records.
 
 "prefix" makes the Wine prefix that every case starts from a copy of. CASE is
 one of window, no-rom, launch, bios, missing-emulator, standin, language
-(the launcher in a Spanish Windows), texts-DPI[-PXpx] (the window's texts at a
-display scale, 96, 120, 144 or 192 DPI, 100 to 200 %, in Wine's message font or
-in DejaVu Sans of PX pixels at 100 %). BUILD holds
+(the launcher in a Spanish Windows), scale-DPI[-PXpx] (the window at a display
+scale, 96, 120, 144 or 192 DPI, 100 to 200 %, in Wine's message font or in
+DejaVu Sans of PX pixels at 100 %: its size, its texts and its picture). BUILD holds
 kovrane.exe and the stand-in vexlun2.exe; the recorder is put in the working
-folder as vexlun2.exe. --screenshot keeps the picture of the window (case
-"window") once every check has passed. Everything the script starts runs in
+folder as vexlun2.exe. --screenshot keeps the picture of the window (cases
+"window" and scale-DPI) once every check has passed. Everything the script starts runs in
 a process group of its own and is stopped by its id, whatever happens, and its
 wineserver is stopped through its prefix.
 """
@@ -32,7 +32,7 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 from languages import key, locale_for, make_locales, translations
-from realwindow import (CONTROLS, SOURCE, TITLE, Failure, check, colours, dark_pixels,
+from realwindow import (CONTROLS, PICTURE, SOURCE, TITLE, Failure, check, colours, dark_pixels,
                         difference_from_picture, run, run_checks, saw, start_reporting,
                         wait_for)
 
@@ -47,6 +47,14 @@ WATCHED = {"WINEDEBUG": "-all,err+actctx,warn+actctx,fixme+actctx,err+ver,warn+v
 BOX_RULE = re.compile(r"^-{27}\r?$", re.M)
 # The language of case "language": one whose Qt translation of OK is not OK.
 LANGUAGE = "es"
+# The cases at a display scale (DPI) and with a larger message font (PX px).
+SCALED = ["scale-96", "scale-120", "scale-144", "scale-192", "scale-96-12px", "scale-96-16px",
+          "scale-144-16px"]
+# Root-mean-square difference (0..1) under which the window's picture is the
+# drawing it should show, resized by ImageMagick rather than by Qt: measured
+# 0.0019-0.0054 for that drawing, 0.023-0.029 for the 1x picture enlarged, and
+# 0.010-0.018 between the 2x and the 3x drawing.
+SHARP = 0.009
 
 
 def wine_environment(prefix, display=None):
@@ -63,11 +71,11 @@ def wine_environment(prefix, display=None):
     return env
 
 
-def start_display(processes, scratch, screen="1024x768"):
+def start_display(processes, scratch, screen="1024x768x24"):
     """Starts Xvfb, for Wine and for the X tools this script runs."""
     os.environ["DISPLAY"] = ":" + start_reporting(
         processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                    "-screen", "0", f"{screen}x24"], scratch / "xvfb.log")
+                    "-screen", "0", screen], scratch / "xvfb.log")
     return os.environ["DISPLAY"]
 
 
@@ -220,24 +228,24 @@ def test(case, arguments, scratch, processes):
     if arguments.recorder and case != "missing-emulator":
         shutil.copy(arguments.recorder, folder / "vexlun2.exe")
 
-    # A window of 200 % is 660x1000.
-    screen = "1400x1100" if case.startswith("texts-") else "1024x768"
-    env = wine_environment(prefix, start_display(processes, scratch, screen))
-    if case.startswith("texts-"):
-        set_display(*texts_case(case), env)
+    # At 200 % the window is 1000 pixels high.
+    env = wine_environment(prefix, start_display(
+        processes, scratch, "1600x1200x24" if case in SCALED else "1024x768x24"))
+    if case in SCALED:
+        set_display(*scale_case(case), env)
     if case == "language":
         # Wine takes Windows' language from the Unix locale, which must exist.
         name = locale_for(LANGUAGE)
         make_locales([name], scratch / "locales")
         env.update(LC_ALL=name, LOCPATH=str(scratch / "locales"))
-    if case == "window":
+    if case == "window" or case in SCALED:
         env.update(WATCHED)
     try:
         if case == "standin":
             return standin(build / "vexlun2.exe", folder, env, processes)
         launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch)
-        if case.startswith("texts-"):
-            return texts(launcher, *texts_case(case))
+        if case in SCALED:
+            return scaled(launcher, *scale_case(case), arguments.screenshot)
         {"window": window, "no-rom": no_rom, "launch": launch, "bios": bios,
          "missing-emulator": missing_emulator, "language": language}[case](launcher, folder, build, prefix, arguments)
     finally:
@@ -286,16 +294,17 @@ def window(launcher, folder, build, prefix, arguments):
         run("convert", shot, "-strip", str(arguments.screenshot))
 
 
-def texts_case(case):
-    """Case texts-DPI[-PXpx]: the display's DPI and the message font's pixel size, if not Wine's."""
-    match = re.fullmatch(r"texts-(\d+)(?:-(\d+)px)?", case)
+def scale_case(case):
+    """Case scale-DPI[-PXpx]: the display's DPI and the message font's pixel size, if not Wine's."""
+    match = re.fullmatch(r"scale-(\d+)(?:-(\d+)px)?", case)
     return int(match.group(1)), int(match.group(2)) if match.group(2) else None
 
 
 def set_display(dpi, pixels, env):
-    """Windows' display scale as Wine takes it, LogPixels (96 DPI being 100 %),
-    and a message font of its own, which Qt takes for the whole program's: DejaVu
-    Sans (as Windows' text size setting makes Segoe UI larger), PIXELS high at 96 DPI."""
+    """Windows' display scale as its Settings set it for the user, Wine's
+    LogPixels (96 DPI being 100 %), and a message font of its own, which Qt
+    takes for the whole program's: DejaVu Sans (as Windows' text size setting
+    makes Segoe UI larger), PIXELS high at 96 DPI."""
     desktop = r"HKCU\Control Panel\Desktop"
     run("wine", "reg", "add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f",
         env=env, timeout=60)
@@ -310,14 +319,27 @@ def set_display(dpi, pixels, env):
     run("wineserver", "-w", env=env, timeout=40)
 
 
-def texts(launcher, dpi, pixels):
-    """The window at a display scale and with Wine's or a larger message font:
+def rmse(image, reference):
+    """Root-mean-square difference (0..1) of two pictures of the same size."""
+    result = subprocess.run(["compare", "-metric", "RMSE", str(image), str(reference), "null:"],
+                            capture_output=True, text=True, timeout=30)
+    match = re.search(r"\(([0-9.e-]+)\)", result.stderr)
+    check(match, f"compare gave no difference: {result.stderr.strip()}")
+    return float(match.group(1))
+
+
+def scaled(launcher, dpi, pixels, screenshot):
+    """The window at a display scale and with Wine's or a larger message font.
     Qt scales the window as a whole by the device pixel ratio and keeps its
-    font's logical size, and the window grows with a font above 12 px, so every
-    text stays whole, each showing in its control and none running into the
-    control's right edge (a text cut off by its control ends in its letters there)."""
-    font_scale = max(1, pixels / 12) if pixels else 1
-    scale = dpi / 96 * font_scale
+    font's logical size, and the window grows with a font above 12 px: the
+    whole window at that size; every text whole, each showing in its control
+    and none running into the control's right edge (a text cut off by its
+    control ends in its letters there); where the picture's label has more
+    device pixels than the 1x picture, the picture over them the drawing made
+    for them rather than the 1x picture enlarged; and Exit where it is drawn.
+    kovrane.exe's manifest makes it aware of each monitor's scale."""
+    ratio, font_scale = dpi / 96, max(1, pixels / 12) if pixels else 1
+    scale = ratio * font_scale
     window = launcher.window
     size = window_size(window)
     expected = (round(330 * scale), round(500 * scale))
@@ -325,11 +347,14 @@ def texts(launcher, dpi, pixels):
           f"at {dpi} DPI the window is {size[0]}x{size[1]}, not {expected[0]}x{expected[1]}")
     saw(f"{dpi} DPI: window {size[0]}x{size[1]}")
 
-    shot = launcher.output.name + ".png"
+    # The label's logical size, which Qt rounds half up to device pixels.
+    width, height = (int(round(length * font_scale) * ratio + 0.5) for length in (330, 250))
+    scratch = Path(launcher.output.name).parent
+    shot, top = scratch / "window.png", scratch / "top.png"
 
     def painted():
-        run("import", "-window", str(window), shot)
-        return colours(shot, (0, 0, size[0], round(250 * scale))) > 1000
+        run("import", "-window", str(window), str(shot))
+        return colours(shot, (0, 0, width, height)) > 1000
 
     wait_for("the window to be painted", painted)
     for text, made in CONTROLS.items():
@@ -345,6 +370,28 @@ def texts(launcher, dpi, pixels):
             edge = (x + w - round(6 * scale), y, round(4 * scale), h)
         check(dark_pixels(shot, edge) == 0, f"at {dpi} DPI {text!r} runs into its right edge")
     saw(f"{dpi} DPI: every text shown and clear of its control's right edge")
+
+    needed = max(width / 330, height / 250)
+    if needed > 1:
+        drawing = "header@2x.png" if needed <= 2 else "header@3x.png"
+        run("convert", str(shot), "-crop", f"{width}x{height}+0+0", "+repage", str(top))
+
+        def resized(name):
+            out = scratch / f"{name}-{width}x{height}.png"
+            # Qt's smooth scaling is bilinear; so is ImageMagick's triangle filter.
+            run("convert", str(PICTURE.parent / name), "-filter", "Triangle", "-resize",
+                f"{width}x{height}!", str(out))
+            return out
+
+        sharp, enlarged = resized(drawing), resized(PICTURE.name)
+        offset = rmse(top, sharp)
+        check(offset < SHARP, f"the top {width}x{height} differs from {drawing} by {offset:.4f} (RMSE)")
+        # The check fails the 1x picture enlarged, which the window would show without the drawing.
+        control = rmse(enlarged, sharp)
+        check(control >= SHARP, f"the 1x picture enlarged is only {control:.4f} from {drawing}")
+        saw(f"top {width}x{height}: {offset:.4f} RMS from {drawing}, "
+            f"{rmse(top, enlarged):.4f} from the 1x picture enlarged")
+
     x, y, w, h = CONTROLS["Exit"]
     click(window, round((x + w / 2) * scale), round((y + h / 2) * scale))
     try:
@@ -354,6 +401,9 @@ def texts(launcher, dpi, pixels):
     check(status == 0, f"kovrane.exe ended with status {status} after Exit")
     printed = launcher.printed()
     check(not printed, f"Wine or Qt said something about kovrane.exe: {printed}")
+    saw("Exit, where it is drawn: status 0, and nothing from Wine or Qt")
+    if screenshot:
+        run("convert", str(shot), "-strip", str(screenshot))
 
 
 def no_rom(launcher, folder, *_):
@@ -525,9 +575,7 @@ def standin(exe, folder, env, processes):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("case", choices=["prefix", "window", "no-rom", "launch", "bios",
-                                         "missing-emulator", "standin", "language", "texts-96",
-                                         "texts-120", "texts-144", "texts-192", "texts-96-12px",
-                                         "texts-96-16px", "texts-144-16px"])
+                                         "missing-emulator", "standin", "language", *SCALED])
     parser.add_argument("where", type=Path, nargs="?", help="for prefix: the prefix to make")
     parser.add_argument("--build", type=Path)
     parser.add_argument("--prefix", type=Path)

@@ -1,0 +1,52 @@
+#!/usr/bin/python3
+"""Takes the launcher's window at a display scale, as Qt scales it
+(QT_SCALE_FACTOR), on an X server of its own, once its picture is painted.
+
+    scaledshot.py KOVRANE SCALE FILE
+"""
+
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
+from realwindow import check, colours, run, run_checks, start_reporting, visible_windows, wait_for  # noqa: E402
+
+
+def main():
+    kovrane, scale, output = Path(sys.argv[1]).resolve(), sys.argv[2], Path(sys.argv[3]).resolve()
+    width, height = (int(size * float(scale) + 0.5) for size in (330, 500))
+
+    def body(scratch, processes):
+        display = start_reporting(
+            processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
+                        "-screen", "0", f"{width + 200}x{height + 200}x24"], scratch / "xvfb.log")
+        os.environ["DISPLAY"] = ":" + display  # for the X tools run here
+        runtime = scratch / "runtime"
+        runtime.mkdir(mode=0o700)
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(QT_SCALE_FACTOR=scale, XDG_RUNTIME_DIR=str(runtime),
+                   XDG_CONFIG_HOME=str(scratch / "config"))
+        launcher = processes.start([str(kovrane)], cwd=scratch, env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        window = wait_for("the launcher's window",
+                          lambda: (windows := visible_windows(launcher.pid)) and windows[0])
+        shot = scratch / "window.png"
+
+        def painted():
+            run("import", "-window", str(window), str(shot))
+            return colours(shot, (0, 0, width, height // 2)) > 1000
+
+        wait_for("the picture to be painted", painted)
+        size = run("identify", "-format", "%wx%h", str(shot))
+        check(size == f"{width}x{height}", f"the window is {size}, not {width}x{height}")
+        run("convert", str(shot), "-strip", str(output))
+        print(f"{output}: the window at {scale} times its size, {size}")
+
+    return run_checks("scaledshot", 60, body)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
