@@ -97,6 +97,13 @@ def run(*argv, env=None, timeout=30):
     return result.stdout
 
 
+def window_size(window, env=None):
+    """The X window's width and height, as the X server has them."""
+    geometry = run("xwininfo", "-id", str(window), env=env)
+    return tuple(int(re.search(rf"^\s*{what}: (\d+)$", geometry, re.M).group(1))
+                 for what in ("Width", "Height"))
+
+
 class Processes:
     """Starts processes each in a group of its own and stops the groups, by id, on exit."""
 

@@ -34,7 +34,7 @@ from pathlib import Path
 from languages import key, locale_for, make_locales, translations
 from realwindow import (CONTROLS, PICTURE, SOURCE, TITLE, Failure, check, colours, dark_pixels,
                         difference_from_picture, run, run_checks, saw, start_reporting,
-                        wait_for)
+                        wait_for, window_size)
 
 TIME_LIMIT = 150  # seconds for the whole run; each wait has its own, shorter limit
 # What the window case lets Wine say: its loader's word on the application
@@ -83,12 +83,6 @@ def windows_titled(title):
     result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
                             capture_output=True, text=True, timeout=30)
     return [int(w) for w in result.stdout.split()]
-
-
-def window_size(window):
-    geometry = run("xwininfo", "-id", str(window))
-    return tuple(int(re.search(rf"^\s*{what}: (\d+)$", geometry, re.M).group(1))
-                 for what in ("Width", "Height"))
 
 
 def click(window, x, y):

@@ -24,11 +24,10 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from realwindow import (Failure, atspi_role, check, run, run_checks, saw, start_reporting,
-                        wait_for)
+from realwindow import (CONTROLS, Failure, atspi_role, check, run, run_checks, saw,
+                        start_reporting, wait_for, window_size)
 
 TIME_LIMIT = 120  # seconds for the whole run; each wait has its own, shorter limit
-LOAD_ROM = (50, 283)  # the button's centre in the window
 # Mesa's GL and EGL drivers (Mesa 25 has them in libgallium) and the compiler
 # behind its software renderer.
 GL = re.compile(r"/(?:libGLX_mesa|libEGL_mesa|libLLVM|libgallium|[^/]*_dri)[-.][^/]*$")
@@ -201,9 +200,13 @@ def launcher_run(session, kovrane, fake_emulator, extra, gl_expected):
     saw(f"window up, GTK in the launcher, {launcher.gl_check('with its window up', gl_expected)}"
         f", {int(rss) / 1024:.1f} MiB resident")
 
+    # Load ROM's centre; the window grows with the desktop's font.
+    scale = window_size(window, session.env)[0] / 330
+    x, y, w, h = CONTROLS["Load ROM"]
+    load_rom = (round((x + w / 2) * scale), round((y + h / 2) * scale))
     # A click as the window comes up may go to the window manager; a user clicks again.
     for _ in range(5):
-        session.click(window, LOAD_ROM)
+        session.click(window, load_rom)
         try:
             dialog = wait_for("GTK's file dialog",
                               lambda: [w for w in launcher.windows() if w != window], timeout=3)
