@@ -126,6 +126,21 @@ DESKTOPS = {
 }
 
 
+def pixels_of(shot, geometry):
+    """The pixels of an area of a screenshot, as bytes, for comparing areas quickly."""
+    data = shot.read_bytes()
+    magic, width, height, depth, pixels = data.split(maxsplit=4)
+    check(magic == b"P6" and depth == b"255", f"{shot} is not an 8-bit PPM file")
+    width = int(width)
+    x, y, w, h = geometry
+    return b"".join(pixels[3 * (row * width + x):3 * (row * width + x + w)]
+                    for row in range(y, y + h))
+
+
+def same_area(a, b, geometry):
+    return pixels_of(a, geometry) == pixels_of(b, geometry)
+
+
 def cropped(shot, area, name):
     x, y, w, h = area
     out = shot.with_name(name)
@@ -202,9 +217,10 @@ class Session:
         return wait_for("the compositor's window on the X server", output)
 
     def screenshot(self, name):
-        shot = self.scratch / "shots" / name
+        """The X server's screen, as a PPM file: quick to write, and to read in pixels_of()."""
+        shot = (self.scratch / "shots" / name).with_suffix(".ppm")
         shot.parent.mkdir(exist_ok=True)
-        self.x("import", "-window", "root", str(shot))
+        self.x("import", "-window", "root", "-depth", "8", f"ppm:{shot}")
         return shot
 
     def keys(self, *names):
@@ -297,8 +313,7 @@ class Launcher:
         """The first screenshot whose area (of the content) differs from before's."""
         def changed():
             shot = self.screenshot(name)
-            return shot if (image_info(shot, self.on_screen(area), "-format", "%#")
-                            != image_info(before, self.on_screen(area), "-format", "%#")) else None
+            return None if same_area(shot, before, self.on_screen(area)) else shot
 
         return wait_for(what, changed, timeout=timeout)
 
@@ -423,10 +438,8 @@ def button_checks(launcher, others, shot):
         launcher.session.click(bx, by)
         time.sleep(1)
         after = launcher.screenshot(f"button-{index}.png")
-        same = image_info(after, content, "-format", "%#") == image_info(shot, content,
-                                                                         "-format", "%#")
-        check(not same, f"the frame's button at {bx},{by} does nothing for this window: "
-              "the screen is as it was")
+        check(not same_area(after, shot, content), f"the frame's button at {bx},{by} does "
+              "nothing for this window: the screen is as it was")
         saw(f"the frame's button at {bx},{by} changes the window")
 
 
@@ -434,10 +447,6 @@ def changed_controls(launcher, before, after):
     """The controls that take the focus whose look differs between two screenshots."""
     return [name for name in TAB_ORDER
             if not same_area(before, after, launcher.on_screen(CONTROLS[name]))]
-
-
-def same_area(a, b, area):
-    return image_info(a, area, "-format", "%#") == image_info(b, area, "-format", "%#")
 
 
 def new_window(launcher, before, name):
