@@ -81,6 +81,8 @@ class Desktop:
     start: Callable
     closes: tuple  # of "key" (CLOSE_KEY), "button", "window manager"
     close_key: tuple = ("alt", "F4")
+    # The desktop portal's backend its session runs (by D-Bus name), if any.
+    portal: str = ""
     packages: tuple = field(default=())  # what it needs, for the message when it is missing
 
 
@@ -118,11 +120,15 @@ def start_mutter_x11(session):
 GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
          "DESKTOP_SESSION": "gnome", "GNOME_SHELL_SESSION_MODE": "user"}
 
+# GNOME's own backend (xdg-desktop-portal-gnome) comes with GNOME Shell; GTK's serves the
+# same settings.
+GNOME_PORTAL = "org.freedesktop.impl.portal.desktop.gtk"
+
 DESKTOPS = {
     "mutter-wayland": Desktop("wayland", GNOME, start_mutter_wayland, ("key", "button"),
-                              packages=("mutter",)),
+                              portal=GNOME_PORTAL, packages=("mutter",)),
     "mutter-x11": Desktop("x11", GNOME, start_mutter_x11, ("key", "button", "window manager"),
-                          packages=("mutter",)),
+                          portal=GNOME_PORTAL, packages=("mutter",)),
 }
 
 
@@ -179,6 +185,8 @@ class Session:
             processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
             scratch / "dbus.log", env=self.env)
         self.env.update(desktop.start(self))
+        if desktop.portal:
+            self.start_portal(desktop.portal)
         self.screen = self.find_screen()
         saw(f"{' '.join(desktop.variables.values())} on {desktop.session_type}: the screen "
             f"at {self.screen}")
@@ -191,6 +199,21 @@ class Session:
         """An X tool run on the X server (or on another display: Xwayland's)."""
         env = dict(self.env, DISPLAY=display or self.x_server)
         return run(*argv, env=env)
+
+    def start_portal(self, backend):
+        """The desktop portal, started on the session bus as the session's first caller
+        starts it, and asked for one of the desktop's settings, which its backend serves."""
+        asked = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.portal.Desktop",
+                 "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings.Read",
+                 "string:org.gnome.desktop.wm.preferences", "string:button-layout"]
+        answer = run(*asked, env=self.env)
+        layout = re.search(r'string "(.*)"', answer)
+        check(layout, f"the desktop portal has no button layout: {answer}")
+        owners = run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                     f"string:{backend}", env=self.env)
+        check("boolean true" in owners, f"the desktop portal does not use {backend}")
+        saw(f"the desktop portal, through {backend}: the frame's buttons {layout[1]!r}")
 
     def wait_for_window_manager(self):
         def running():
