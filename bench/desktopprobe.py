@@ -20,7 +20,6 @@ floor, ratio.
 
 import argparse
 import os
-import select
 import shlex
 import statistics
 import subprocess
@@ -31,58 +30,12 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "desktops"))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
-from desktop import DESKTOPS, Session
+from desktop import DESKTOPS, Drawing, Session
 from realwindow import Failure, run_checks
 
 SETTLE = 1.0  # seconds from the window shown to the RSS sample
 QUIET = 0.5  # seconds without drawing on the screen before a start
 GPU = ("libLLVM", "swrast_dri", "libGLX_mesa", "libEGL_mesa", "libgallium")
-
-
-class Screen:
-    """Drawing on the compositor's screen, as X Damage reports it."""
-
-    def __init__(self, session):
-        from Xlib import display
-        from Xlib.ext import damage
-
-        self.connection = display.Display(session.x_server)
-        self.connection.damage_query_version()  # the extension answers nothing before it
-        x, y = session.screen[:2]
-        root = self.connection.screen().root
-        target = root
-        if session.desktop.session_type == "wayland":
-            # The nested compositor's window: the root's child at the screen's place.
-            for child in root.query_tree().children:
-                geometry = child.get_geometry()
-                if (geometry.x, geometry.y, geometry.width, geometry.height) == session.screen:
-                    target = child
-        self.damage = target.damage_create(damage.DamageReportNonEmpty)
-        self.connection.sync()
-
-    def drawn(self, timeout):
-        """Waits for drawing; its time (monotonic), or None when none came."""
-        deadline = time.monotonic() + timeout
-        while True:
-            if self.connection.pending_events():
-                event = self.connection.next_event()
-                if event.type == self.connection.extension_event.DamageNotify:
-                    when = time.monotonic()
-                    self.connection.damage_subtract(self.damage)
-                    self.connection.sync()
-                    return when
-                continue
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            select.select([self.connection.fileno()], [], [], left)
-
-    def quiet(self):
-        """Waits until nothing has been drawn for QUIET seconds."""
-        deadline = time.monotonic() + 20
-        while self.drawn(QUIET) is not None:
-            if time.monotonic() > deadline:
-                raise Failure("the screen never stops being drawn")
 
 
 def gpu_libraries(pid):
@@ -99,7 +52,7 @@ def rss_mib(pid):
 
 def one_start(session, screen, program, work):
     """(exec to shown ms, RSS MiB, GPU libraries) of one start; the program is then ended."""
-    screen.quiet()
+    screen.settled(QUIET)
     began = time.monotonic()
     process = session.processes.start(shlex.split(program), cwd=work, env=session.env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -108,9 +61,7 @@ def one_start(session, screen, program, work):
         raise Failure(f"{program} showed nothing within 15 s (status {process.poll()})")
     # The compositor may show the window's frame before its content, and animate it: the
     # window is taken as shown with the last drawing before the screen is quiet again.
-    shown = first
-    while (later := screen.drawn(QUIET)) is not None:
-        shown = later
+    shown = screen.settled(QUIET) or first
     time.sleep(max(0, shown + SETTLE - time.monotonic()))
     figures = ((shown - began) * 1e3, rss_mib(process.pid), gpu_libraries(process.pid))
     os.killpg(process.pid, 9)
@@ -130,7 +81,7 @@ def main():
 
     def body(scratch, processes):
         session = Session(DESKTOPS[arguments.desktop], scratch, processes)
-        screen = Screen(session)
+        screen = Drawing(session)
         work = scratch / "work"
         work.mkdir()
         figures = {name: [] for name in programs}

@@ -2,7 +2,7 @@
 """Runs the launcher under a desktop's own compositor or window manager and
 checks it from outside, as a user of that desktop sees and works it.
 
-    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--keep FOLDER]
+    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--storm ROUNDS] [--keep FOLDER]
 
 DESKTOP is a row of DESKTOPS below. Each run has an X server of its own (Xvfb)
 with a session bus, the desktop's portal where it has one, and the desktop's
@@ -28,14 +28,18 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   manager's close on X11), each on a launcher of its own: it must end within
   1 s with status 0, having printed nothing.
 
-Everything it starts runs in a process group of its own and is stopped by its
-id, whatever happens. --screenshot keeps the screen as the first launcher
+With --storm it makes none of these checks but closes launchers one after
+another, as tests/closestorm.py does on sway: each shown, given keys and closed
+with the desktop's close key, must end within 5 s with status 0, printing
+nothing. Everything it starts runs in a process group of its own and is stopped
+by its id, whatever happens. --screenshot keeps the screen as the first launcher
 started, once every check has passed.
 """
 
 import argparse
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -52,6 +56,8 @@ from realwindow import (CONTROLS, PICTURE, Failure, check, colours, dark_pixels,
 
 TIME_LIMIT = 110  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
+# In the close storm, as on sway (tests/closestorm.py): a hang is told from a slow exit.
+STORM_EXIT_LIMIT = 5
 SCREEN = (1024, 768)
 ROM = "game.rom"
 WIDTH, HEIGHT = 330, 500  # the window's content
@@ -267,6 +273,51 @@ class Session:
         self.x("xdotool", "mousemove", str(x), str(y))
         time.sleep(0.1)
         self.x("xdotool", "click", "1")
+
+
+class Drawing:
+    """Drawing on the compositor's screen, as the X server's Damage extension reports it:
+    on the window a nested compositor draws into, or anywhere on an X11 screen."""
+
+    def __init__(self, session):
+        from Xlib import display
+        from Xlib.ext import damage
+
+        self.connection = display.Display(session.x_server)
+        self.connection.damage_query_version()  # the extension answers nothing before it
+        root = self.connection.screen().root
+        target = root
+        if session.desktop.session_type == "wayland":
+            for child in root.query_tree().children:
+                geometry = child.get_geometry()
+                if (geometry.x, geometry.y, geometry.width, geometry.height) == session.screen:
+                    target = child
+        self.damage = target.damage_create(damage.DamageReportNonEmpty)
+        self.connection.sync()
+
+    def drawn(self, timeout):
+        """Waits for drawing; its time (monotonic), or None when none came."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while self.connection.pending_events():
+                if self.connection.next_event().type == \
+                        self.connection.extension_event.DamageNotify:
+                    when = time.monotonic()
+                    self.connection.damage_subtract(self.damage)
+                    self.connection.sync()
+                    return when
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            select.select([self.connection.fileno()], [], [], left)
+
+    def settled(self, quiet):
+        """Waits until nothing has been drawn for quiet seconds; the last drawing's time."""
+        last, deadline = None, time.monotonic() + 20
+        while (when := self.drawn(quiet)) is not None:
+            last = when
+            check(when < deadline, "the screen never stops being drawn")
+        return last
 
 
 class Launcher:
@@ -627,7 +678,33 @@ def close_through_window_manager(window, display_name):
     connection.close()
 
 
-def test(name, kovrane, fake_emulator, screenshot, scratch, processes):
+def storm(session, kovrane, work, rounds):
+    """Launchers one after another, each shown, given keys (Tab, which repaints the
+    buttons) and closed with the desktop's close key: every one must end within
+    STORM_EXIT_LIMIT s, with status 0, having printed nothing."""
+    drawing = Drawing(session)
+    x, y, w, h = session.screen
+    session.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+    slowest = 0
+    for index in range(rounds):
+        drawing.settled(0.2)
+        launcher = Launcher(session, kovrane, work, f"storm-{index}")
+        check(drawing.drawn(15), f"run {index + 1}: the launcher showed nothing within 15 s")
+        drawing.settled(0.2)
+        launcher.running()
+        session.x("xdotool", "key", "--delay", "30", "Tab", "Tab", "Tab")
+        began = time.monotonic()
+        session.keys("+".join(session.desktop.close_key))
+        status = launcher.wait(f"the close of run {index + 1} of {rounds}", STORM_EXIT_LIMIT)
+        slowest = max(slowest, time.monotonic() - began)
+        output = launcher.output()
+        check(status == 0 and output == "", f"run {index + 1} of {rounds} ended with status "
+              f"{status} after the desktop's close, printing: {output[-2000:]}")
+    saw(f"{rounds} launchers, each closed by the desktop after keys, ended within "
+        f"{slowest * 1e3:.0f} ms with status 0, printing nothing")
+
+
+def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, processes):
     desktop = DESKTOPS[name]
     missing = [tool for tool in desktop.packages if not shutil.which(tool)]
     check(not missing, f"{name} needs {', '.join(missing)} (scripts/packages/test)")
@@ -636,6 +713,9 @@ def test(name, kovrane, fake_emulator, screenshot, scratch, processes):
     work.mkdir()
     shutil.copy(fake_emulator, work / "vexlun2")
     (work / ROM).write_bytes(b"\0" * 16)
+
+    if storm_rounds:
+        return storm(session, kovrane, work, storm_rounds)
 
     launcher = Launcher(session, kovrane, work, "first")
     shot, x, y = launcher.find_window()
@@ -663,6 +743,8 @@ def main():
     parser.add_argument("kovrane", type=Path)
     parser.add_argument("fake_emulator", type=Path)
     parser.add_argument("--screenshot", type=Path)
+    parser.add_argument("--storm", type=int, metavar="ROUNDS", help="instead of the checks, "
+                        "that many launchers one after another, each closed after keys")
     parser.add_argument("--keep", type=Path, help="where to copy the run's screenshots and "
                         "logs when a check fails")
     arguments = parser.parse_args()
@@ -670,7 +752,8 @@ def main():
     def body(scratch, processes):
         try:
             return test(arguments.desktop, str(arguments.kovrane.resolve()),
-                        arguments.fake_emulator, arguments.screenshot, scratch, processes)
+                        arguments.fake_emulator, arguments.screenshot, arguments.storm,
+                        scratch, processes)
         except Failure:
             if arguments.keep:
                 shutil.copytree(scratch, arguments.keep, dirs_exist_ok=True,
@@ -678,7 +761,9 @@ def main():
             raise
 
     began = time.monotonic()
-    status = run_checks(f"desktop-{arguments.desktop}", TIME_LIMIT, body)
+    # A round of the storm takes about a second; a hang, STORM_EXIT_LIMIT more, ends it.
+    limit = TIME_LIMIT + (arguments.storm or 0) * 2
+    status = run_checks(f"desktop-{arguments.desktop}", limit, body)
     if status == 0:
         print(f"{arguments.desktop}: all checks passed in {time.monotonic() - began:.1f} s")
     return status
