@@ -18,7 +18,7 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   with the window's background between them;
 - the frame: a title bar over the content, with the caption in it, and no
   frame button that does nothing for this window (each but the close is
-  clicked, and must change what the screen shows);
+  clicked, on a launcher of its own, and must change what the screen shows);
 - the keys: Tab walks the controls in their order (the focus seen moving on the
   screen), Alt+U takes the tick and gives it back, Alt+S without a ROM opens a
   box that Return closes, Alt+A and Space open the ROM dialog;
@@ -391,6 +391,10 @@ class Launcher:
 
         return wait_for(what, changed, timeout=timeout)
 
+    def end(self):
+        os.killpg(self.process.pid, 9)
+        self.process.wait()
+
     def wait(self, after, limit):
         """The exit status, which must come within limit seconds."""
         try:
@@ -505,16 +509,16 @@ def x_window_checks(launcher):
     return window
 
 
-def button_checks(launcher, others, shot):
-    """Each frame button but the close must do something: the screen must change."""
-    content = launcher.on_screen((0, 0, WIDTH, HEIGHT))
-    for index, (bx, by) in enumerate(others):
-        launcher.session.click(bx, by)
-        time.sleep(1)
-        after = launcher.screenshot(f"button-{index}.png")
-        check(not same_area(after, shot, content), f"the frame's button at {bx},{by} does "
-              "nothing for this window: the screen is as it was")
-        saw(f"the frame's button at {bx},{by} changes the window")
+def button_check(launcher, button, shot):
+    """A frame button other than the close must do something: the window must change."""
+    bx, by = button
+    launcher.session.click(bx, by)
+    time.sleep(1)
+    after = launcher.screenshot("button-clicked.png")
+    check(not same_area(after, shot, launcher.on_screen((0, 0, WIDTH, HEIGHT))),
+          f"the frame's button at {bx},{by} does nothing for this window: the window is as "
+          "it was")
+    saw(f"the frame's button at {bx},{by} changes the window")
 
 
 def changed_controls(launcher, before, after):
@@ -629,6 +633,8 @@ def dialog_checks(launcher, focus):
     check(arguments == expected, f"the emulator got {arguments}, not {expected}")
     saw(f"{ROM} typed and Return in the dialog: the emulator got {' '.join(arguments)}")
     wait_for("the dialog to close", lambda: not new_window(launcher, before, "after-dialog.png"))
+    time.sleep(0.3)
+    check(launcher.output() == "", f"kovrane printed as its dialog closed: {launcher.output()}")
 
     session.keys("alt+s")
     again = wait_for("Start to start the emulator again", lambda: [
@@ -732,9 +738,13 @@ def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, proces
         launcher = Launcher(session, kovrane, work, f"close-{index}")
         shot, _, _ = launcher.find_window(f"close-{index}.png")
         button, others = frame_checks(launcher, shot)
-        if how == "button":
-            button_checks(launcher, others, shot)
         close(launcher, how, button)
+    # Each other button last, on a launcher of its own: one that works may take the window away.
+    for index in range(len(others)):
+        launcher = Launcher(session, kovrane, work, f"button-{index}")
+        shot, _, _ = launcher.find_window(f"button-{index}.png")
+        button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
+        launcher.end()
 
 
 def main():
