@@ -22,8 +22,10 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
 - the keys: Tab walks the controls in their order (the focus seen moving on the
   screen), Alt+U takes the tick and gives it back, Alt+S without a ROM opens a
   box that Return closes, Alt+A and Space open the ROM dialog;
-- the dialog: the ROM's name typed into it and Return start the emulator with
-  the ROM's whole path; Start starts it again;
+- the dialog: where the desktop's own is expected (GTK's on GNOME), it is that
+  one, in the launcher's folder with the ROM filter (read on AT-SPI); the ROM's
+  name typed into it and Return start the emulator with the ROM's whole path;
+  Start starts it again;
 - the desktop's own closes (its close key, the frame's close button, the window
   manager's close on X11), each on a launcher of its own: it must end within
   1 s with status 0, having printed nothing.
@@ -87,6 +89,8 @@ class Desktop:
     start: Callable
     closes: tuple  # of "key" (CLOSE_KEY), "button", "window manager"
     close_key: tuple = ("alt", "F4")
+    # Whose file dialog the launcher shows there: "" for Qt's own, "GTK" for GTK's.
+    dialog: str = ""
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
     packages: tuple = field(default=())  # what it needs, for the message when it is missing
@@ -127,14 +131,14 @@ GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
          "DESKTOP_SESSION": "gnome", "GNOME_SHELL_SESSION_MODE": "user"}
 
 # GNOME's own backend (xdg-desktop-portal-gnome) comes with GNOME Shell; GTK's serves the
-# same settings.
+# same settings. With qt6-gtk-platformtheme, Qt takes GTK's theme and file dialog on GNOME.
 GNOME_PORTAL = "org.freedesktop.impl.portal.desktop.gtk"
 
 DESKTOPS = {
     "mutter-wayland": Desktop("wayland", GNOME, start_mutter_wayland, ("key", "button"),
-                              portal=GNOME_PORTAL, packages=("mutter",)),
+                              dialog="GTK", portal=GNOME_PORTAL, packages=("mutter",)),
     "mutter-x11": Desktop("x11", GNOME, start_mutter_x11, ("key", "button", "window manager"),
-                          portal=GNOME_PORTAL, packages=("mutter",)),
+                          dialog="GTK", portal=GNOME_PORTAL, packages=("mutter",)),
 }
 
 
@@ -609,6 +613,38 @@ def key_checks(launcher, shot):
     return focus
 
 
+def desktop_dialog(launcher):
+    """GTK's file dialog in the launcher, as AT-SPI shows it (GTK serves it whenever the
+    session's accessibility bus is there): (the folder it is in, the filter it shows)."""
+    import pyatspi
+
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = launcher.session.env["DBUS_SESSION_BUS_ADDRESS"]
+
+    def find(accessible, role, found, depth=0):
+        if accessible.getRoleName() == role:
+            found.append(accessible)
+        if depth < 16:
+            for child in accessible:
+                if child is not None:
+                    find(child, role, found, depth + 1)
+        return found
+
+    def chooser():
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clearCache()
+        return [top for app in desktop if app is not None
+                and app.get_process_id() == launcher.process.pid
+                for top in app if top.getRoleName() == "file chooser"]
+
+    dialog = wait_for("the desktop's file dialog on AT-SPI", chooser, timeout=10)[0]
+    folders = [b.name for b in find(dialog, "toggle button", [])
+               if b.getState().contains(pyatspi.STATE_CHECKED)]
+    filters = [c.name.strip() for c in find(dialog, "combo box", [])]
+    check(len(folders) == 1 and len(filters) == 1,
+          f"the dialog's path bar shows {folders}, its filters {filters}")
+    return folders[0], filters[0]
+
+
 def dialog_checks(launcher, focus):
     """Alt+A moves the focus between Load ROM and About; on Load ROM, Space opens the
     dialog, where the ROM's name and Return start the emulator; Start starts it again."""
@@ -624,6 +660,11 @@ def dialog_checks(launcher, focus):
     opened = wait_for("the ROM dialog", lambda: new_window(launcher, before, "dialog.png"))
     saw(f"Alt+A and Space opened the ROM dialog ({opened})")
     time.sleep(1)  # the dialog reads its folder
+    if session.desktop.dialog:
+        folder, shown = desktop_dialog(launcher)
+        check(folder == launcher.work.name and shown.startswith("ROM files"),
+              f"the desktop's dialog shows the folder {folder!r} and the filter {shown!r}")
+        saw(f"the desktop's own dialog, in the folder {folder!r}, with the filter {shown!r}")
     session.type(ROM)
     time.sleep(0.5)
     session.keys("Return")
