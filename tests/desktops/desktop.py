@@ -766,9 +766,7 @@ def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, proces
 
     launcher = Launcher(session, kovrane, work, "first")
     shot, x, y = launcher.find_window()
-    if screenshot:
-        run("convert", str(shot), "-crop", "x".join(map(str, session.screen[2:])) +
-            f"+{session.screen[0]}+{session.screen[1]}", "+repage", "-strip", str(screenshot))
+    first = shot
     whole_window(launcher, shot, x, y)
     button, others = frame_checks(launcher, shot)
     x_window_checks(launcher)
@@ -786,6 +784,10 @@ def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, proces
         shot, _, _ = launcher.find_window(f"button-{index}.png")
         button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
         launcher.end()
+    if screenshot:
+        screenshot.parent.mkdir(parents=True, exist_ok=True)
+        run("convert", str(first), "-crop", "x".join(map(str, session.screen[2:])) +
+            f"+{session.screen[0]}+{session.screen[1]}", "+repage", "-strip", str(screenshot))
 
 
 def main():
