@@ -274,9 +274,15 @@ class Session:
         self.x("xdotool", "type", "--delay", "30", text)
 
     def click(self, x, y):
+        """A click as a hand makes it: the pointer comes onto the spot (a frame drawn by
+        the program sees it enter and hover), rests, presses and lets go."""
+        self.x("xdotool", "mousemove", str(x - 12), str(y))
+        time.sleep(0.2)
         self.x("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.3)
+        self.x("xdotool", "mousedown", "1")
         time.sleep(0.1)
-        self.x("xdotool", "click", "1")
+        self.x("xdotool", "mouseup", "1")
 
 
 class Drawing:
@@ -471,10 +477,16 @@ def frame_checks(launcher, shot):
     strip, (ax, ay, aw, ah) = title_bar(launcher, shot)
     marks = glyphs(strip)
     middle = aw // 2
-    caption = [g for g in marks if g[0] <= middle + 40 and g[1] >= middle - 40]
-    check(caption, f"the title bar ({aw}x{ah} at {ax},{ay}) has no caption in its middle: "
+    # The caption: the marks round the middle, a word's space apart at most.
+    central = [i for i, g in enumerate(marks) if g[0] <= middle + 40 and g[1] >= middle - 40]
+    check(central, f"the title bar ({aw}x{ah} at {ax},{ay}) has no caption in its middle: "
           f"marks at {marks}")
-    start, end = caption[0][0], caption[-1][1]
+    first, last = central[0], central[-1]
+    while first > 0 and marks[first][0] - marks[first - 1][1] < 12:
+        first -= 1
+    while last + 1 < len(marks) and marks[last + 1][0] - marks[last][1] < 12:
+        last += 1
+    start, end = marks[first][0], marks[last][1]
     check(end - start >= 60, f"the caption is only {end - start} pixels wide: marks at {marks}")
     buttons = [g for g in marks if g[1] < start or g[0] > end]
     check(buttons, f"the title bar has no buttons beside its caption: marks at {marks}")
