@@ -46,7 +46,7 @@ import shutil
 import subprocess
 import sys
 import time
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable
 
@@ -80,20 +80,21 @@ BACKGROUND = {
 @dataclass
 class Desktop:
     """How a desktop's session runs: what starts its compositor or window
-    manager, the variables its session sets, and which closes it offers."""
+    manager, the variables its session sets, and which closes it offers. A new
+    desktop is a row of DESKTOPS (and a name in tests/CMakeLists.txt)."""
 
     session_type: str  # XDG_SESSION_TYPE: "wayland" or "x11"
     variables: dict  # XDG_CURRENT_DESKTOP and the like
     # start(session) starts the compositor or window manager in the session's X
     # server and returns the variables its programs get (WAYLAND_DISPLAY, ...).
     start: Callable
-    closes: tuple  # of "key" (CLOSE_KEY), "button", "window manager"
+    closes: tuple  # of "key" (close_key), "button" (the frame's close), "window manager"
     close_key: tuple = ("alt", "F4")
     # Whose file dialog the launcher shows there: "" for Qt's own, "GTK" for GTK's.
     dialog: str = ""
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
-    packages: tuple = field(default=())  # what it needs, for the message when it is missing
+    programs: tuple = ()  # the commands it needs, named when one is missing
 
 
 def environment_file(session, name):
@@ -127,8 +128,8 @@ def start_mutter_x11(session):
     return {}
 
 
-GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
-         "DESKTOP_SESSION": "gnome", "GNOME_SHELL_SESSION_MODE": "user"}
+# What GNOME's display manager sets for a GNOME session.
+GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome", "DESKTOP_SESSION": "gnome"}
 
 # GNOME's own backend (xdg-desktop-portal-gnome) comes with GNOME Shell; GTK's serves the
 # same settings. With qt6-gtk-platformtheme, Qt takes GTK's theme and file dialog on GNOME.
@@ -136,9 +137,9 @@ GNOME_PORTAL = "org.freedesktop.impl.portal.desktop.gtk"
 
 DESKTOPS = {
     "mutter-wayland": Desktop("wayland", GNOME, start_mutter_wayland, ("key", "button"),
-                              dialog="GTK", portal=GNOME_PORTAL, packages=("mutter",)),
+                              dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",)),
     "mutter-x11": Desktop("x11", GNOME, start_mutter_x11, ("key", "button", "window manager"),
-                          dialog="GTK", portal=GNOME_PORTAL, packages=("mutter",)),
+                          dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",)),
 }
 
 
@@ -198,8 +199,8 @@ class Session:
         if desktop.portal:
             self.start_portal(desktop.portal)
         self.screen = self.find_screen()
-        saw(f"{' '.join(desktop.variables.values())} on {desktop.session_type}: the screen "
-            f"at {self.screen}")
+        saw(f"{desktop.variables.get('XDG_CURRENT_DESKTOP')} on {desktop.session_type}: "
+            f"the screen at {self.screen}")
 
     def start_logged(self, name, argv):
         log = open(self.scratch / f"{name}.log", "w")
@@ -765,7 +766,7 @@ def storm(session, kovrane, work, rounds):
 
 def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, processes):
     desktop = DESKTOPS[name]
-    missing = [tool for tool in desktop.packages if not shutil.which(tool)]
+    missing = [tool for tool in desktop.programs if not shutil.which(tool)]
     check(not missing, f"{name} needs {', '.join(missing)} (scripts/packages/test)")
     session = Session(desktop, scratch, processes)
     work = scratch / "work"
