@@ -199,6 +199,11 @@ class Session:
         if desktop.portal:
             self.start_portal(desktop.portal)
         self.screen = self.find_screen()
+        # A click on the empty desktop first, as a session has had before any window: the
+        # first button press on nested mutter 48's seat never reaches a frame drawn by a
+        # program (the close button of Qt 6.8's frame stays, the next click closes).
+        x, y, w, h = self.screen
+        self.click(x + w - 20, y + h - 20)
         saw(f"{desktop.variables.get('XDG_CURRENT_DESKTOP')} on {desktop.session_type}: "
             f"the screen at {self.screen}")
 
@@ -269,7 +274,8 @@ class Session:
             time.sleep(0.05)
             for modifier in reversed(held):
                 self.x("xdotool", "keyup", modifier)
-            time.sleep(0.1)
+            if name != names[-1]:
+                time.sleep(0.1)
 
     def type(self, text):
         self.x("xdotool", "type", "--delay", "30", text)
@@ -277,9 +283,9 @@ class Session:
     def click(self, x, y):
         """A click as a hand makes it: the pointer comes onto the spot (a frame drawn by
         the program sees it enter and hover), rests, presses and lets go."""
-        self.x("xdotool", "mousemove", str(x - 12), str(y))
-        time.sleep(0.2)
-        self.x("xdotool", "mousemove", str(x), str(y))
+        for step in range(5, -1, -1):
+            self.x("xdotool", "mousemove", str(x - 8 * step), str(y))
+            time.sleep(0.05)
         time.sleep(0.3)
         self.x("xdotool", "mousedown", "1")
         time.sleep(0.1)
@@ -701,7 +707,6 @@ def dialog_checks(launcher, focus):
 def close(launcher, how, button):
     """Closes the window the desktop's way; the launcher must end within CLOSE_LIMIT."""
     session = launcher.session
-    began = time.monotonic()
     if how == "key":
         session.keys("+".join(session.desktop.close_key))
         what = "+".join(session.desktop.close_key)
@@ -715,12 +720,15 @@ def close(launcher, how, button):
         what = "the window manager's close (_NET_CLOSE_WINDOW)"
     else:
         raise Failure(f"no such close: {how}")
+    # From the close's last event (the key or button let go, the request sent).
+    began = time.monotonic()
     status = launcher.wait(what, CLOSE_LIMIT)
-    elapsed = time.monotonic() - began  # with the sending of the close
+    elapsed = time.monotonic() - began
     output = launcher.output()
     check(status == 0, f"kovrane ended with status {status} after {what}: {output}")
     check(output == "", f"kovrane printed after {what}: {output}")
-    saw(f"{what}: kovrane ended {elapsed * 1e3:.0f} ms later with status 0, printing nothing")
+    saw(f"{what}: kovrane ended within {elapsed * 1e3:.0f} ms of the last event, with status "
+        "0, printing nothing")
 
 
 def close_through_window_manager(window, display_name):
