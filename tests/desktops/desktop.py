@@ -24,8 +24,8 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   box that Return closes, Alt+A and Space open the ROM dialog;
 - the dialog: where the desktop's own is expected (GTK's on GNOME), it is that
   one, in the launcher's folder with the ROM filter (read on AT-SPI); the ROM's
-  name typed into it and Return start the emulator with the ROM's whole path;
-  Start starts it again;
+  name typed into it and Return start the emulator with the ROM's whole path
+  and the session's environment, nothing more; Start starts it again;
 - the desktop's own closes (its close key, the frame's close button, the window
   manager's close on X11), each on a launcher of its own: it must end within
   1 s with status 0, having printed nothing.
@@ -692,6 +692,11 @@ def dialog_checks(launcher, focus):
     arguments = records[0].read_text().splitlines()
     check(arguments == expected, f"the emulator got {arguments}, not {expected}")
     saw(f"{ROM} typed and Return in the dialog: the emulator got {' '.join(arguments)}")
+    # Whatever the launcher told Qt for this desktop stays out of the emulator's environment.
+    given = read_environment(records[0].with_suffix(".env"))
+    check(given == launcher.session.env, "the emulator's environment is not the session's: "
+          f"{sorted(set(given.items()) ^ set(launcher.session.env.items()))}")
+    saw(f"the emulator got the session's environment, its {len(given)} variables and nothing else")
     wait_for("the dialog to close", lambda: not new_window(launcher, before, "after-dialog.png"))
     time.sleep(0.3)
     check(launcher.output() == "", f"kovrane printed as its dialog closed: {launcher.output()}")
