@@ -1,10 +1,12 @@
 // Kovrane, a launcher for the vexlun2 emulator.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
+#include <QVersionNumber>
 #include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "compositorframes.h"
 #include "kovrane_v2_0.h"
@@ -16,47 +18,91 @@ static bool onWayland()
     return QGuiApplication::platformName() == QLatin1String("wayland");
 }
 
+// A variable that Qt or GTK reads once, set for the launcher alone while this
+// lives: only where it is wanted and the user did not set it, and taken away
+// again, so that the emulators get the environment the launcher was given.
+class LauncherOnlyVariable
+{
+public:
+    LauncherOnlyVariable(const char *name, const char *value, bool wanted = true)
+        : name(name)
+        , set(wanted && !qEnvironmentVariableIsSet(name))
+    {
+        if (set)
+            qputenv(name, value);
+    }
+    ~LauncherOnlyVariable()
+    {
+        if (set)
+            qunsetenv(name);
+    }
+    LauncherOnlyVariable(const LauncherOnlyVariable &) = delete;
+    LauncherOnlyVariable &operator=(const LauncherOnlyVariable &) = delete;
+
+private:
+    const char *name;
+    bool set;
+};
+
+// Under GNOME on Wayland, Qt 6.4 is better off on XWayland, where mutter frames
+// the window, as Qt 5 was on GNOME. mutter draws no frames for Wayland windows,
+// so Qt draws its own; Qt 6.4.2 sends mutter the window's maximum size without
+// that frame's margins, mutter holds the framed window to 330x500, and the
+// content gets 324x467, which cuts off Exit and About. It also loads EGL and the
+// GPU driver stack to draw that frame (97 MiB against 45 through XWayland).
+// Qt 6.8.2 sends the framed size and is left alone. Only where XWayland is
+// there; Qt falls back to Wayland if it cannot connect.
+static bool xwaylandPreferredUnderGnome()
+{
+    const bool gnome = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                           .split(QLatin1Char(':'))
+                           .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+    return gnome && QLibraryInfo::version() < QVersionNumber(6, 5)
+        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+// Makes the application object, with two variables that Qt and GTK read only
+// then. QT_QPA_PLATFORM: XWayland under GNOME for Qt 6.4 (above). GDK_GL:
+// where Qt's GTK theme brings GTK in (QT_QPA_PLATFORMTHEME=gtk3, or GNOME and
+// its kin), the theme's constructor calls gtk_init as the application is made,
+// and GTK 3 on X11, as the first GTK program on the display, loads Mesa's GL
+// there (libGLX_mesa, swrast_dri, libLLVM) only to choose its visuals, though
+// nothing in the launcher draws with GL: 97 MiB resident against 45 MiB
+// without, under mutter on X11 and on XWayland (Debian 12 and 13). GTK reads
+// it once, in gtk_init, not when its file dialog opens. Elsewhere it changes
+// nothing: without the theme nothing reads it, and on Wayland GTK loads no EGL
+// as it opens its display. The object is made in the caller's place (C++17's
+// guaranteed elision), and the variables go once it is made.
+static QApplication makeApplication(int &argc, char **argv)
+{
+    const LauncherOnlyVariable platform(
+        "QT_QPA_PLATFORM", "xcb;wayland", xwaylandPreferredUnderGnome());
+    const LauncherOnlyVariable noGtkGl("GDK_GL", "disable");
+    return QApplication(argc, argv);
+}
+
+// Silences Qt 6.8's warning "Got leave event for surface 0x0 focused surface
+// ..." (category qt.qpa.wayland.textinput) under compositors with text-input-v3
+// (mutter 48): the compositor's leave for a box or file dialog that has just
+// gone names a surface that Qt no longer has, and Qt warns, though it goes on
+// right. Rules in QT_LOGGING_RULES still take precedence.
+static void quietTextInputLeaveWarning()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.wayland.textinput.warning=false"));
+}
+
 // Shows the window without a frame drawn by Qt where the Wayland compositor
 // draws the frames. Qt 6.4 draws frames on Wayland only through its EGL client
 // buffer integration, so for the first window it shows it loads that, and with
 // it the GPU driver stack (50 MiB more and twice the time to the first frame),
 // though widgets draw in shared memory; told to draw no frame, it loads none.
-// Qt reads the variable once, as it shows its first window; it is taken away
-// then, so the emulators get the environment the launcher was given.
+// Qt reads the variable once, as it shows its first window.
 static void showLeavingFramesToCompositor(QWidget *window)
 {
-    static const char variable[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
-    const bool leave
-        = onWayland() && !qEnvironmentVariableIsSet(variable) && compositorDrawsWindowFrames();
-    if (leave)
-        qputenv(variable, "1");
+    const LauncherOnlyVariable noFrames(
+        "QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", onWayland() && compositorDrawsWindowFrames());
     window->show();
-    if (leave)
-        qunsetenv(variable);
-}
-
-// Makes the application with GTK told to load no GL. Where Qt's GTK theme
-// brings GTK in (QT_QPA_PLATFORMTHEME=gtk3, or GNOME and its kin), the theme's
-// constructor calls gtk_init as the application is made, and GTK 3 on X11
-// loads Mesa's GL there (libGLX_mesa, its driver, libLLVM) only to choose its
-// visuals, though nothing in the launcher draws with GL. It does so as the
-// first GTK program on an X server, under mutter, on XWayland or alone, and
-// leaves its choice on the root window (GDK_VISUALS) for later ones: 98 MiB
-// resident against 45 MiB without on Debian 12, 102 against 50 on Debian 13.
-// GTK reads the variable once, in gtk_init, not when its file dialog opens;
-// it is taken away again then, so the emulators get the environment the
-// launcher was given. Elsewhere it changes nothing: without the theme nothing
-// reads it, and on Wayland GTK loads no EGL as it opens its display.
-static std::unique_ptr<QApplication> makeApplicationWithoutGtkGl(int &argc, char **argv)
-{
-    static const char variable[] = "GDK_GL";
-    const bool disable = !qEnvironmentVariableIsSet(variable);
-    if (disable)
-        qputenv(variable, "disable");
-    auto app = std::make_unique<QApplication>(argc, argv);
-    if (disable)
-        qunsetenv(variable);
-    return app;
 }
 
 // Runs the event loop; on Wayland a close of the window ends the loop and the
@@ -102,15 +148,16 @@ static int execWithoutWaylandTeardown(QApplication &app, QWidget *window)
 int main(int argc, char *argv[])
 {
     openClosedStandardStreams(); // before anything opens a file
-    const std::unique_ptr<QApplication> app = makeApplicationWithoutGtkGl(argc, argv);
-    installTranslations(*app); // before the window reads its texts
+    quietTextInputLeaveWarning();
+    QApplication app = makeApplication(argc, argv);
+    installTranslations(app); // before the window reads its texts
 
     // Owned by nobody on purpose: the program ends when its last window
     // closes, and the process takes the window with it.
     auto *window = new Kovrane_v2_0(nullptr, nullptr, Qt::Window);
     window->setWindowTitle(QStringLiteral("Kovrane GUI v2.0"));
     showLeavingFramesToCompositor(window);
-    QObject::connect(app.get(), &QApplication::lastWindowClosed, app.get(), &QApplication::quit);
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
 
-    return execWithoutWaylandTeardown(*app, window);
+    return execWithoutWaylandTeardown(app, window);
 }
