@@ -1,5 +1,7 @@
 // Kovrane, a launcher for the vexlun2 emulator.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QWindow>
 
 #include <cstdio>
@@ -13,6 +15,29 @@
 static bool onWayland()
 {
     return QGuiApplication::platformName() == QLatin1String("wayland");
+}
+
+// Under GNOME on Wayland, asks Qt 6.4 for XWayland, where mutter frames the
+// window, as Qt 5 did on GNOME. mutter draws no frames for Wayland windows, so
+// Qt draws its own; Qt 6.4.2 sends mutter the window's maximum size without
+// that frame's margins, mutter holds the framed window to 330x500, and the
+// content gets 324x467, which cuts off Exit and About. It also loads EGL and the
+// GPU driver stack to draw that frame (98.8 MiB against 30 through XWayland).
+// Qt 6.8.2 sends the framed size and is left alone. Only where nothing else
+// chose Qt's platform and XWayland is there; Qt falls back to Wayland if it
+// cannot connect. The variable goes once Qt has read it, so the emulators get
+// the environment the launcher was given. Returns whether it set it.
+static bool preferXWaylandUnderGnome()
+{
+    const bool gnome = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                           .split(QLatin1Char(':'))
+                           .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+    const bool prefer = gnome && QLibraryInfo::version() < QVersionNumber(6, 5)
+        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    if (prefer)
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    return prefer;
 }
 
 // Shows the window without a frame drawn by Qt where the Wayland compositor
@@ -77,7 +102,10 @@ static int execWithoutWaylandTeardown(QApplication &app, QWidget *window)
 int main(int argc, char *argv[])
 {
     openClosedStandardStreams(); // before anything opens a file
+    const bool platformChosen = preferXWaylandUnderGnome();
     QApplication app(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM");
     installTranslations(app); // before the window reads its texts
 
     // Owned by nobody on purpose: the program ends when its last window

@@ -1,0 +1,688 @@
+#!/usr/bin/python3
+"""Runs the launcher under a desktop's own compositor or window manager and
+checks it from outside, as a user of that desktop sees and works it.
+
+    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--keep FOLDER]
+
+DESKTOP is a row of DESKTOPS below. Each run has an X server of its own (Xvfb)
+with a session bus, the desktop's portal where it has one, and the desktop's
+compositor or window manager in it, started with the variables that desktop's
+session sets; a nested Wayland compositor draws its screen into a window of
+that X server, and the keys and clicks sent to the X server reach it as its
+seat. The launcher is started as the session starts programs, with the
+session's environment (no QT_QPA_PLATFORM), in a folder with the fake emulator
+as ./vexlun2 and a ROM. What is checked is what the screen shows:
+
+- the window whole: the window's content is found on the screen by its
+  picture, and every control of its known layout is there, inside the screen,
+  with the window's background between them;
+- the frame: a title bar over the content, with the caption in it, and no
+  frame button that does nothing for this window (each but the close is
+  clicked, and must change what the screen shows);
+- the keys: Tab walks the controls in their order (the focus seen moving on the
+  screen), Alt+U takes the tick and gives it back, Alt+S without a ROM opens a
+  box that Return closes, Alt+A and Space open the ROM dialog;
+- the dialog: the ROM's name typed into it and Return start the emulator with
+  the ROM's whole path; Start starts it again;
+- the desktop's own closes (its close key, the frame's close button, the window
+  manager's close on X11), each on a launcher of its own: it must end within
+  1 s with status 0, having printed nothing.
+
+Everything it starts runs in a process group of its own and is stopped by its
+id, whatever happens. --screenshot keeps the screen as the first launcher
+started, once every check has passed.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Callable
+
+sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from realwindow import (CONTROLS, PICTURE, Failure, check, colours, dark_pixels,
+                        difference_from_picture, image_info,
+                        run, run_checks, saw, start_reporting, wait_for)
+
+TIME_LIMIT = 110  # seconds for the whole run; each wait has its own, shorter limit
+CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
+SCREEN = (1024, 768)
+ROM = "game.rom"
+WIDTH, HEIGHT = 330, 500  # the window's content
+# The controls that take the keyboard focus, in their Tab order.
+TAB_ORDER = ["Load ROM", "Load BIOS", "Start", "About",
+             "Autostart ROM file after loading it", "Exit"]
+INDICATOR = (10, 310, 20, 20)  # the check box's tick, at the left of its area
+# Where nothing but the window's background may show, inside the content.
+BACKGROUND = {
+    "under the picture": (0, 250, 330, 15),
+    "beside Start": (100, 390, 120, 27),
+    "between Exit and About": (100, 440, 120, 27),
+    "under Exit and About": (0, 472, 300, 28),  # the size grip at the right
+    "right of the labels": (322, 265, 8, 205),
+}
+
+
+@dataclass
+class Desktop:
+    """How a desktop's session runs: what starts its compositor or window
+    manager, the variables its session sets, and which closes it offers."""
+
+    session_type: str  # XDG_SESSION_TYPE: "wayland" or "x11"
+    variables: dict  # XDG_CURRENT_DESKTOP and the like
+    # start(session) starts the compositor or window manager in the session's X
+    # server and returns the variables its programs get (WAYLAND_DISPLAY, ...).
+    start: Callable
+    closes: tuple  # of "key" (CLOSE_KEY), "button", "window manager"
+    close_key: tuple = ("alt", "F4")
+    # The desktop portal's backend its session runs (by D-Bus name), if any.
+    portal: str = ""
+    packages: tuple = field(default=())  # what it needs, for the message when it is missing
+
+
+def environment_file(session, name):
+    """A command, for a compositor to run as it runs the session's programs, that
+    writes the environment it was given to a file, and the file."""
+    path = session.scratch / f"{name}.env"
+    command = ["sh", "-c", f'env >"{path}.partial" && mv "{path}.partial" "{path}" '
+               "&& exec sleep 1000"]
+    return command, path
+
+
+def read_environment(path):
+    return dict(line.split("=", 1) for line in path.read_text().splitlines() if "=" in line)
+
+
+def start_mutter_wayland(session):
+    """mutter as GNOME's Wayland compositor, nested in the X server, with its
+    Xwayland; the variables it gives the programs it starts are the session's."""
+    command, env_path = environment_file(session, "mutter")
+    session.start_logged("mutter", ["mutter", "--nested", "--wayland", "--", *command])
+    given = wait_for("mutter to start its programs", lambda: env_path.exists() and
+                     read_environment(env_path), timeout=20)
+    return {key: given[key] for key in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY")
+            if key in given}
+
+
+def start_mutter_x11(session):
+    """mutter as GNOME's X11 window manager and compositor on the X server."""
+    session.start_logged("mutter", ["mutter", "--x11", "--replace"])
+    session.wait_for_window_manager()
+    return {}
+
+
+GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
+         "DESKTOP_SESSION": "gnome", "GNOME_SHELL_SESSION_MODE": "user"}
+
+# GNOME's own backend (xdg-desktop-portal-gnome) comes with GNOME Shell; GTK's serves the
+# same settings.
+GNOME_PORTAL = "org.freedesktop.impl.portal.desktop.gtk"
+
+DESKTOPS = {
+    "mutter-wayland": Desktop("wayland", GNOME, start_mutter_wayland, ("key", "button"),
+                              portal=GNOME_PORTAL, packages=("mutter",)),
+    "mutter-x11": Desktop("x11", GNOME, start_mutter_x11, ("key", "button", "window manager"),
+                          portal=GNOME_PORTAL, packages=("mutter",)),
+}
+
+
+def pixels_of(shot, geometry):
+    """The pixels of an area of a screenshot, as bytes, for comparing areas quickly."""
+    data = shot.read_bytes()
+    magic, width, height, depth, pixels = data.split(maxsplit=4)
+    check(magic == b"P6" and depth == b"255", f"{shot} is not an 8-bit PPM file")
+    width = int(width)
+    x, y, w, h = geometry
+    return b"".join(pixels[3 * (row * width + x):3 * (row * width + x + w)]
+                    for row in range(y, y + h))
+
+
+def same_area(a, b, geometry):
+    return pixels_of(a, geometry) == pixels_of(b, geometry)
+
+
+def cropped(shot, area, name):
+    x, y, w, h = area
+    out = shot.with_name(name)
+    run("convert", str(shot), "-crop", f"{w}x{h}+{x}+{y}", "+repage", str(out))
+    return out
+
+
+def best_match(image, template, scratch, name):
+    """Where template looks most like a part of image: (x, y, RMS difference 0..1)."""
+    result = subprocess.run(["compare", "-metric", "RMSE", "-subimage-search", str(image),
+                             str(template), str(scratch / f"{name}-map.png")],
+                            capture_output=True, text=True, timeout=60)
+    match = re.search(r"\(([0-9.e-]+)\) @ (\d+),(\d+)", result.stderr)
+    check(match, f"compare found no match: {result.stderr.strip()}")
+    return int(match[2]), int(match[3]), float(match[1])
+
+
+class Session:
+    """The X server, the session bus and portal, and the desktop's compositor."""
+
+    def __init__(self, desktop, scratch, processes):
+        self.desktop, self.scratch, self.processes = desktop, scratch, processes
+        runtime = scratch / "runtime"
+        runtime.mkdir(mode=0o700)
+        home = scratch / "home"
+        home.mkdir()
+        self.env = {"PATH": "/usr/bin:/bin", "HOME": str(home), "LANG": "C.UTF-8",
+                    "USER": os.environ.get("USER", "root"), "XDG_RUNTIME_DIR": str(runtime),
+                    "XDG_SESSION_TYPE": desktop.session_type, **desktop.variables}
+        # -noreset: a server that resets when its last client leaves refuses connections meanwhile.
+        self.env["DISPLAY"] = ":" + start_reporting(
+            processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
+                        "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"], scratch / "xvfb.log")
+        self.x_server = self.env["DISPLAY"]  # where the screen and the seat are
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
+            processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
+            scratch / "dbus.log", env=self.env)
+        self.env.update(desktop.start(self))
+        if desktop.portal:
+            self.start_portal(desktop.portal)
+        self.screen = self.find_screen()
+        saw(f"{' '.join(desktop.variables.values())} on {desktop.session_type}: the screen "
+            f"at {self.screen}")
+
+    def start_logged(self, name, argv):
+        log = open(self.scratch / f"{name}.log", "w")
+        return self.processes.start(argv, env=self.env, stdout=log, stderr=log)
+
+    def x(self, *argv, display=None):
+        """An X tool run on the X server (or on another display: Xwayland's)."""
+        env = dict(self.env, DISPLAY=display or self.x_server)
+        return run(*argv, env=env)
+
+    def start_portal(self, backend):
+        """The desktop portal, started on the session bus as the session's first caller
+        starts it, and asked for one of the desktop's settings, which its backend serves."""
+        asked = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.portal.Desktop",
+                 "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings.Read",
+                 "string:org.gnome.desktop.wm.preferences", "string:button-layout"]
+        answer = run(*asked, env=self.env)
+        layout = re.search(r'string "(.*)"', answer)
+        check(layout, f"the desktop portal has no button layout: {answer}")
+        owners = run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                     f"string:{backend}", env=self.env)
+        check("boolean true" in owners, f"the desktop portal does not use {backend}")
+        saw(f"the desktop portal, through {backend}: the frame's buttons {layout[1]!r}")
+
+    def wait_for_window_manager(self):
+        def running():
+            answer = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                    env=dict(self.env, DISPLAY=self.x_server),
+                                    capture_output=True, text=True, timeout=30)
+            return "window id #" in answer.stdout
+
+        wait_for("the window manager", running, timeout=20)
+
+    def find_screen(self):
+        """The compositor's screen on the X server: the window a nested compositor
+        draws into, or the whole X screen."""
+        if self.desktop.session_type != "wayland":
+            return (0, 0, *SCREEN)
+
+        def output():
+            tree = self.x("xwininfo", "-root", "-children")
+            windows = re.findall(r"^\s+0x[0-9a-f]+ .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", tree, re.M)
+            big = [tuple(map(int, (x, y, w, h))) for w, h, x, y in windows
+                   if int(w) >= 640 and int(h) >= 480]
+            return big[0] if len(big) == 1 else None
+
+        return wait_for("the compositor's window on the X server", output)
+
+    def screenshot(self, name):
+        """The X server's screen, as a PPM file: quick to write, and to read in pixels_of()."""
+        shot = (self.scratch / "shots" / name).with_suffix(".ppm")
+        shot.parent.mkdir(exist_ok=True)
+        self.x("import", "-window", "root", "-depth", "8", f"ppm:{shot}")
+        return shot
+
+    def keys(self, *names):
+        """Keys as the keyboard sends them: a combination held down, its last key
+        pressed, then let go, with pauses a compositor sees as a user's."""
+        for name in names:
+            *held, key = name.split("+")
+            for modifier in held:
+                self.x("xdotool", "keydown", modifier)
+            time.sleep(0.05)
+            self.x("xdotool", "key", key)
+            time.sleep(0.05)
+            for modifier in reversed(held):
+                self.x("xdotool", "keyup", modifier)
+            time.sleep(0.1)
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "30", text)
+
+    def click(self, x, y):
+        self.x("xdotool", "mousemove", str(x), str(y))
+        time.sleep(0.1)
+        self.x("xdotool", "click", "1")
+
+
+class Launcher:
+    """One launcher, started as the session starts programs, and its window on the screen."""
+
+    def __init__(self, session, kovrane, work, name):
+        self.session, self.work, self.name = session, work, name
+        self.stderr = open(session.scratch / f"{name}.stderr", "w+")
+        self.process = session.processes.start(
+            [kovrane], cwd=work, env=session.env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.origin = None
+
+    def output(self):
+        self.stderr.seek(0)
+        return self.stderr.read()
+
+    def running(self):
+        if self.process.poll() is not None:
+            raise Failure(f"kovrane ended with status {self.process.returncode}: "
+                          f"{self.output()[-2000:].strip()}")
+        return True
+
+    def screenshot(self, name):
+        self.running()
+        return self.session.screenshot(name)
+
+    def find_window(self, name="start.png"):
+        """The content's top left on the screen, found by its picture, once it is painted:
+        (screenshot, x, y). The search runs on a quarter of the size, then at full size
+        near what it found."""
+        scratch = self.session.scratch
+        picture = scratch / "picture.png"
+        if not picture.exists():
+            run("convert", str(PICTURE), "-resize", "330x250!", str(picture))
+            run("convert", str(picture), "-scale", "25%", str(scratch / "picture-4.png"))
+        found = []
+
+        def painted():
+            shot = self.screenshot(name)
+            run("convert", str(shot), "-scale", "25%", str(scratch / "screen-4.png"))
+            x, y, _ = best_match(scratch / "screen-4.png", scratch / "picture-4.png", scratch, "q")
+            left, top = max(0, 4 * x - 8), max(0, 4 * y - 8)
+            near = cropped(shot, (left, top, 330 + 16, 250 + 16), "near.png")
+            dx, dy, difference = best_match(near, picture, scratch, "n")
+            found.append((shot, left + dx, top + dy, difference))
+            # A window cut off shows part of its picture: near enough to be found here.
+            return found[-1] if difference < 0.12 else None
+
+        try:
+            shot, x, y, difference = wait_for("the window's picture on the screen", painted,
+                                              timeout=20)
+        except Failure:
+            if not found:
+                raise
+            raise Failure(f"the window's picture is nowhere on the screen: the nearest, at "
+                          f"{found[-1][1:3]}, is {found[-1][3]:.3f} (RMS) away")
+        self.origin = (x, y)
+        return shot, x, y
+
+    def on_screen(self, area):
+        """An area of the content, where it is on the screen."""
+        x, y, w, h = area
+        return (self.origin[0] + x, self.origin[1] + y, w, h)
+
+    def wait_for_change(self, what, before, area, name, timeout=10):
+        """The first screenshot whose area (of the content) differs from before's."""
+        def changed():
+            shot = self.screenshot(name)
+            return None if same_area(shot, before, self.on_screen(area)) else shot
+
+        return wait_for(what, changed, timeout=timeout)
+
+    def wait(self, after, limit):
+        """The exit status, which must come within limit seconds."""
+        try:
+            return self.process.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"kovrane ({self.name}) is still running {limit} s after {after}; "
+                          f"its standard error: {self.output()[-2000:].strip()}")
+
+
+def whole_window(launcher, shot, x, y):
+    """Every control of the layout inside the screen, and the window's background around them."""
+    sx, sy, sw, sh = launcher.session.screen
+    check(sx <= x and sy <= y and x + WIDTH <= sx + sw and y + HEIGHT <= sy + sh,
+          f"the window's content at {x},{y} is not inside the screen {launcher.session.screen}")
+    content = cropped(shot, (x, y, WIDTH, HEIGHT), "content.png")
+    offset = difference_from_picture(content, launcher.session.scratch)
+    check(offset < 0.03, f"the window's top 330x250 differs from its picture by {offset:.4f} "
+          "(RMS): the picture is cut off or covered")
+    background = image_info(content, BACKGROUND["under the picture"], "-format", "%[pixel:p{0,0}]")
+    for name, area in BACKGROUND.items():
+        count = colours(content, area)
+        plain = image_info(content, area, "-format", "%[pixel:p{0,0}]")
+        check(count == 1 and plain == background,
+              f"the window's background {name} is not plain {background}: {count} colours "
+              f"({plain} at its top left): the window may be cut off")
+    for name, area in CONTROLS.items():
+        dark = dark_pixels(content, area)
+        check(dark >= 30, f"{name!r} shows no text at {area}: {dark} dark pixels")
+    saw(f"the whole window at {x},{y}: the picture, every control's text and the background "
+        "between them, inside the screen")
+    return content
+
+
+def glyphs(strip):
+    """Dark marks (text, button symbols) in a strip of the screen, left to right: (start, end)
+    columns of runs of columns with dark pixels, runs closer than 7 columns taken as one."""
+    # Dark pixels white, the rest black, then each column's brightest pixel: one row of bytes.
+    result = subprocess.run(["convert", str(strip), "-colorspace", "Gray", "-threshold", "45%",
+                             "-negate", "-scale", "x1!", "-depth", "8", "gray:-"],
+                            capture_output=True, timeout=30)
+    found = []
+    for index, value in enumerate(result.stdout):
+        if value > 0:
+            if found and index - found[-1][1] < 7:
+                found[-1][1] = index
+            else:
+                found.append([index, index])
+    return [tuple(g) for g in found]
+
+
+def title_bar(launcher, shot):
+    """The frame's title bar over the content: (strip's screenshot, its area on the screen).
+    Its rows are those above the content that are mostly light, as every frame here is."""
+    x, y = launcher.origin
+    rows = 0
+    while rows < 80 and y - rows - 1 >= 0:
+        row = image_info(shot, (x, y - rows - 1, WIDTH, 1), "-colorspace", "Gray",
+                         "-format", "%[fx:mean]")
+        if float(row) < 0.5:
+            break
+        rows += 1
+    check(rows >= 18, f"no title bar over the window: {rows} light rows above its content")
+    # Within the content's columns and under the top rows, clear of the frame's corners.
+    area = (x + 4, y - rows + 3, WIDTH - 8, rows - 3)
+    return cropped(shot, area, "title.png"), area
+
+
+def frame_checks(launcher, shot):
+    """A title bar with the caption; its buttons: (close button's centre on the screen, others)."""
+    strip, (ax, ay, aw, ah) = title_bar(launcher, shot)
+    marks = glyphs(strip)
+    middle = aw // 2
+    caption = [g for g in marks if g[0] <= middle + 40 and g[1] >= middle - 40]
+    check(caption, f"the title bar ({aw}x{ah} at {ax},{ay}) has no caption in its middle: "
+          f"marks at {marks}")
+    start, end = caption[0][0], caption[-1][1]
+    check(end - start >= 60, f"the caption is only {end - start} pixels wide: marks at {marks}")
+    buttons = [g for g in marks if g[1] < start or g[0] > end]
+    check(buttons, f"the title bar has no buttons beside its caption: marks at {marks}")
+    # The close button is the outermost, on the side the buttons are.
+    right = [g for g in buttons if g[0] > end]
+    close = right[-1] if right else buttons[0]
+    others = [g for g in buttons if g != close]
+
+    def centre(g):
+        return (ax + (g[0] + g[1]) // 2, ay + ah // 2)
+
+    saw(f"a title bar {ah} pixels high with a caption {end - start} pixels wide in its middle, "
+        f"{len(buttons)} button(s) beside it")
+    return centre(close), [centre(g) for g in others]
+
+
+def x_window_checks(launcher):
+    """Where the launcher's window is an X client (on X11, or through Xwayland), the
+    window manager's own account of it: its title, and a frame it has put around it."""
+    display = launcher.session.env.get("DISPLAY")
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                            str(launcher.process.pid)], env=dict(launcher.session.env),
+                           capture_output=True, text=True, timeout=30).stdout.split()
+    if not found:
+        return None
+    check(len(found) == 1, f"the launcher shows {len(found)} windows on {display}")
+    window = found[0]
+    props = launcher.session.x("xprop", "-id", window, "_NET_WM_NAME", "_NET_FRAME_EXTENTS",
+                               display=display)
+    check('"Kovrane GUI v2.0"' in props, f"the X window's title: {props}")
+    extents = re.search(r"_NET_FRAME_EXTENTS\(CARDINAL\) = (\d+), (\d+), (\d+), (\d+)", props)
+    check(extents and int(extents[3]) > 0,
+          f"the window manager has put no frame with a title bar around the window: {props}")
+    saw(f"on {display} the window manager framed the X window {window} "
+        f"(frame extents {', '.join(extents.groups())})")
+    return window
+
+
+def button_checks(launcher, others, shot):
+    """Each frame button but the close must do something: the screen must change."""
+    content = launcher.on_screen((0, 0, WIDTH, HEIGHT))
+    for index, (bx, by) in enumerate(others):
+        launcher.session.click(bx, by)
+        time.sleep(1)
+        after = launcher.screenshot(f"button-{index}.png")
+        check(not same_area(after, shot, content), f"the frame's button at {bx},{by} does "
+              "nothing for this window: the screen is as it was")
+        saw(f"the frame's button at {bx},{by} changes the window")
+
+
+def changed_controls(launcher, before, after):
+    """The controls that take the focus whose look differs between two screenshots."""
+    return [name for name in TAB_ORDER
+            if not same_area(before, after, launcher.on_screen(CONTROLS[name]))]
+
+
+def new_window(launcher, before, name):
+    """Whether another window shows: the screen differs from before in a large area."""
+    shot = launcher.screenshot(name)
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", str(shot), str(before),
+                             "null:"], capture_output=True, text=True, timeout=30)
+    count = float(result.stderr.split()[0]) if result.stderr.split() else 0
+    return f"{int(count)} pixels changed" if count > 5000 else None
+
+
+class Focus:
+    """Which control has the keyboard focus, as the screen shows it: when a key moves it,
+    the control that had it and the one that gets it change their look."""
+
+    def __init__(self, launcher, shot):
+        self.launcher, self.shot, self.control = launcher, shot, None
+
+    def key(self, key, name):
+        """Presses the key and returns the control the focus moved to."""
+        self.launcher.session.keys(key)
+        self.launcher.wait_for_change(f"{key} to move the focus", self.shot,
+                                      (0, 260, WIDTH, 215), name)
+        time.sleep(0.3)  # the whole repaint
+        self.settle(name)
+        return self.control
+
+    def settle(self, name):
+        """Takes the screen as it is now, and the focus from what changed."""
+        after = self.launcher.screenshot(name)
+        moved = [c for c in changed_controls(self.launcher, self.shot, after) if c != self.control]
+        check(len(moved) <= 1, f"the focus went to {moved} at once, from {self.control}")
+        if moved:
+            self.control = moved[0]
+        self.shot = after
+
+
+def tick_pixels(shot, area):
+    """The near-black pixels in an area: the tick, and not the focus's colour round its box."""
+    return int(image_info(shot, area, "-colorspace", "Gray", "-threshold", "25%",
+                          "-format", "%[fx:round(w*h*(1-mean))]"))
+
+
+def key_checks(launcher, shot):
+    """Tab's order, Alt+U, Alt+S's box: as the screen shows them. Returns the focus."""
+    session = launcher.session
+    # A nested compositor takes the keys where the pointer is; an X11 one gives the new
+    # window the keyboard.
+    session.x("xdotool", "mousemove", str(launcher.origin[0] + 165),
+              str(launcher.origin[1] + 125))
+    focus = Focus(launcher, shot)
+    walk = [focus.key("Tab", f"tab-{step}.png") for step in range(len(TAB_ORDER) + 1)]
+    start = TAB_ORDER.index(walk[0])
+    expected = [TAB_ORDER[(start + i) % len(TAB_ORDER)] for i in range(len(walk))]
+    check(walk == expected, f"Tab walks {walk}, not {expected}")
+    saw(f"Tab walks {' -> '.join(walk)}")
+
+    tick = focus.shot
+    session.keys("alt+u")
+    launcher.wait_for_change("Alt+U to take the tick", tick, INDICATOR, "untick.png")
+    time.sleep(0.4)  # the box is shown pressed for a moment first
+    untick = launcher.screenshot("untick.png")
+    ticks = [tick_pixels(shot, launcher.on_screen(INDICATOR)) for shot in (tick, untick)]
+    check(ticks[1] < ticks[0] // 2, f"Alt+U did not take the tick: {ticks[0]} pixels of the "
+          f"tick before, {ticks[1]} after")
+    session.keys("alt+u")
+    wait_for("Alt+U to give the tick back", lambda: tick_pixels(
+        launcher.screenshot("tick.png"), launcher.on_screen(INDICATOR)) == ticks[0])
+    time.sleep(0.3)
+    focus.settle("tick.png")
+    saw(f"Alt+U took the tick and gave it back (the focus on {focus.control!r})")
+
+    before = focus.shot
+    session.keys("alt+s")
+    box = wait_for("Alt+S's box", lambda: new_window(launcher, before, "box.png"))
+    session.keys("Return")
+    wait_for("Return to close the box",
+             lambda: not new_window(launcher, before, "after-box.png"))
+    time.sleep(0.3)
+    focus.settle("after-box.png")
+    saw(f"Alt+S without a ROM opened a box ({box}), Return closed it")
+    return focus
+
+
+def dialog_checks(launcher, focus):
+    """Alt+A moves the focus between Load ROM and About; on Load ROM, Space opens the
+    dialog, where the ROM's name and Return start the emulator; Start starts it again."""
+    session = launcher.session
+    for press in range(2):
+        control = focus.key("alt+a", f"alt-a-{press}.png")
+        check(control in ("Load ROM", "About"), f"Alt+A gave the focus to {control!r}")
+        if control == "Load ROM":
+            break
+    check(control == "Load ROM", "Alt+A pressed twice never gave Load ROM the focus")
+    before = focus.shot
+    session.keys("space")
+    opened = wait_for("the ROM dialog", lambda: new_window(launcher, before, "dialog.png"))
+    saw(f"Alt+A and Space opened the ROM dialog ({opened})")
+    time.sleep(1)  # the dialog reads its folder
+    session.type(ROM)
+    time.sleep(0.5)
+    session.keys("Return")
+    records = wait_for("the emulator to start", lambda: sorted(launcher.work.glob("launch-*.args")))
+    expected = ["./vexlun2", str((launcher.work / ROM).resolve())]
+    arguments = records[0].read_text().splitlines()
+    check(arguments == expected, f"the emulator got {arguments}, not {expected}")
+    saw(f"{ROM} typed and Return in the dialog: the emulator got {' '.join(arguments)}")
+    wait_for("the dialog to close", lambda: not new_window(launcher, before, "after-dialog.png"))
+
+    session.keys("alt+s")
+    again = wait_for("Start to start the emulator again", lambda: [
+        r for r in launcher.work.glob("launch-*.args") if r not in records])
+    arguments = again[0].read_text().splitlines()
+    check(arguments == expected, f"Start gave the emulator {arguments}, not {expected}")
+    saw(f"Alt+S started it again with {' '.join(arguments)}")
+
+
+def close(launcher, how, button):
+    """Closes the window the desktop's way; the launcher must end within CLOSE_LIMIT."""
+    session = launcher.session
+    began = time.monotonic()
+    if how == "key":
+        session.keys("+".join(session.desktop.close_key))
+        what = "+".join(session.desktop.close_key)
+    elif how == "button":
+        session.click(*button)
+        what = f"the frame's close button at {button[0]},{button[1]}"
+    elif how == "window manager":
+        window = x_window_checks(launcher)
+        check(window, "the launcher has no X window for the window manager to close")
+        close_through_window_manager(int(window), session.env["DISPLAY"])
+        what = "the window manager's close (_NET_CLOSE_WINDOW)"
+    else:
+        raise Failure(f"no such close: {how}")
+    status = launcher.wait(what, CLOSE_LIMIT)
+    elapsed = time.monotonic() - began  # with the sending of the close
+    output = launcher.output()
+    check(status == 0, f"kovrane ended with status {status} after {what}: {output}")
+    check(output == "", f"kovrane printed after {what}: {output}")
+    saw(f"{what}: kovrane ended {elapsed * 1e3:.0f} ms later with status 0, printing nothing")
+
+
+def close_through_window_manager(window, display_name):
+    """Asks the window manager to close the window, as a pager or task bar does."""
+    from Xlib import X, display, protocol
+
+    connection = display.Display(display_name)
+    root = connection.screen().root
+    event = protocol.event.ClientMessage(
+        window=connection.create_resource_object("window", window),
+        client_type=connection.intern_atom("_NET_CLOSE_WINDOW"),
+        data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+    root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    connection.sync()
+    connection.close()
+
+
+def test(name, kovrane, fake_emulator, screenshot, scratch, processes):
+    desktop = DESKTOPS[name]
+    missing = [tool for tool in desktop.packages if not shutil.which(tool)]
+    check(not missing, f"{name} needs {', '.join(missing)} (scripts/packages/test)")
+    session = Session(desktop, scratch, processes)
+    work = scratch / "work"
+    work.mkdir()
+    shutil.copy(fake_emulator, work / "vexlun2")
+    (work / ROM).write_bytes(b"\0" * 16)
+
+    launcher = Launcher(session, kovrane, work, "first")
+    shot, x, y = launcher.find_window()
+    if screenshot:
+        run("convert", str(shot), "-crop", "x".join(map(str, session.screen[2:])) +
+            f"+{session.screen[0]}+{session.screen[1]}", "+repage", "-strip", str(screenshot))
+    whole_window(launcher, shot, x, y)
+    button, others = frame_checks(launcher, shot)
+    x_window_checks(launcher)
+    dialog_checks(launcher, key_checks(launcher, shot))
+    closes = list(desktop.closes)
+    close(launcher, closes.pop(0), button)
+    for index, how in enumerate(closes):
+        launcher = Launcher(session, kovrane, work, f"close-{index}")
+        shot, _, _ = launcher.find_window(f"close-{index}.png")
+        button, others = frame_checks(launcher, shot)
+        if how == "button":
+            button_checks(launcher, others, shot)
+        close(launcher, how, button)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("desktop", choices=sorted(DESKTOPS))
+    parser.add_argument("kovrane", type=Path)
+    parser.add_argument("fake_emulator", type=Path)
+    parser.add_argument("--screenshot", type=Path)
+    parser.add_argument("--keep", type=Path, help="where to copy the run's screenshots and "
+                        "logs when a check fails")
+    arguments = parser.parse_args()
+
+    def body(scratch, processes):
+        try:
+            return test(arguments.desktop, str(arguments.kovrane.resolve()),
+                        arguments.fake_emulator, arguments.screenshot, scratch, processes)
+        except Failure:
+            if arguments.keep:
+                shutil.copytree(scratch, arguments.keep, dirs_exist_ok=True,
+                                ignore=shutil.ignore_patterns("runtime", "home"))
+            raise
+
+    began = time.monotonic()
+    status = run_checks(f"desktop-{arguments.desktop}", TIME_LIMIT, body)
+    if status == 0:
+        print(f"{arguments.desktop}: all checks passed in {time.monotonic() - began:.1f} s")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
