@@ -36,6 +36,7 @@ started, once every check has passed.
 import argparse
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -132,6 +133,100 @@ DESKTOPS = {
 }
 
 
+PLASMA = {"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE", "KDE_FULL_SESSION": "true"}
+
+
+def plasma_version(session):
+    """The variables of Plasma's session that name its version, which is KWin's."""
+    found = re.search(r"(\d+)\.\d+", session.x("kwin_x11", "--version"))
+    check(found, "kwin_x11 --version names no version")
+    wayland = session.desktop.session_type == "wayland"
+    return {"KDE_SESSION_VERSION": found[1],
+            "DESKTOP_SESSION": "plasmawayland" if wayland and found[1] == "5" else "plasma"}
+
+
+def start_kwin_wayland(session):
+    """KWin as Plasma's Wayland compositor, nested in the X server, with its Xwayland.
+    The installed kwin_wayland carries a file capability that these machines refuse
+    to run; a plain copy under the same name runs as it does."""
+    binary = session.scratch / "bin" / "kwin_wayland"
+    binary.parent.mkdir()
+    shutil.copy(shutil.which("kwin_wayland"), binary)
+    # KWin splits each program it is given to start into words: one script, then.
+    command, env_path = environment_file(session, "kwin")
+    script = session.scratch / "kwin-session.sh"
+    script.write_text(f"#!/bin/sh\nexec {shlex.join(command)}\n")
+    script.chmod(0o755)
+    session.start_logged("kwin", [str(binary), "--x11-display", session.x_server,
+                                  "--socket", "kovrane-kwin", "--xwayland", "--no-lockscreen",
+                                  str(script)])
+    given = wait_for("kwin_wayland to start its programs", lambda: env_path.exists() and
+                     read_environment(env_path), timeout=30)
+    return {**plasma_version(session), **{key: given[key] for key in (
+        "WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY") if key in given}}
+
+
+def kwin_shortcuts(session):
+    """Whether KWin's own shortcuts (Alt+F4 among them) are registered with the
+    desktop's shortcut service, which grabs their keys on the X server."""
+    answer = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel",
+         "/component/kwin", "org.kde.kglobalaccel.Component.shortcutNames"],
+        env=session.env, capture_output=True, text=True, timeout=30)
+    return '"Window Close"' in answer.stdout
+
+
+def start_kwin_x11(session):
+    """KWin as Plasma's X11 window manager and compositor, with its Breeze frames;
+    ready once its shortcuts are (the shortcut service starts on the session bus
+    when KWin first asks for it)."""
+    session.start_logged("kwin", ["kwin_x11", "--replace"])
+    session.wait_for_window_manager()
+    wait_for("KWin's shortcuts", lambda: kwin_shortcuts(session), timeout=30)
+    return plasma_version(session)
+
+
+def start_xfwm4(session):
+    """xfwm4 as Xfce's window manager, with its default theme."""
+    session.start_logged("xfwm4", ["xfwm4", "--replace"])
+    session.wait_for_window_manager()
+    return {}
+
+
+def start_weston(session):
+    """weston with its desktop shell, nested in the X server, drawing in software. Its
+    screen leaves a strip of the X server's below it: weston takes the X pointer only
+    once it has entered its window, and the pointer starts inside."""
+    socket = "kovrane-weston"
+    session.start_logged("weston", ["weston", "--backend=x11-backend.so", "--use-pixman",
+                                    f"--socket={socket}", f"--width={SCREEN[0]}",
+                                    f"--height={SCREEN[1] - 40}"])
+    path = Path(session.env["XDG_RUNTIME_DIR"]) / socket
+    wait_for("weston's socket", path.exists, timeout=30)
+    wait_for("weston's window", lambda: "weston" in session.x("xwininfo", "-root", "-tree"))
+    session.x("xdotool", "mousemove", str(SCREEN[0] // 2), str(SCREEN[1] - 1))
+    # In at its right edge, where no window is placed.
+    session.x("xdotool", "mousemove", str(SCREEN[0] - 2), str(SCREEN[1] // 2))
+    # Without Xwayland, weston's programs have no X display.
+    del session.env["DISPLAY"]
+    return {"WAYLAND_DISPLAY": socket}
+
+
+DESKTOPS.update({
+    "kwin-wayland": Desktop("wayland", PLASMA, start_kwin_wayland,
+                            ("key", "button"), packages=("kwin_wayland",)),
+    "kwin-x11": Desktop("x11", PLASMA, start_kwin_x11,
+                        ("key", "button", "window manager"), packages=("kwin_x11",)),
+    "xfwm4": Desktop("x11", {"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce",
+                             "DESKTOP_SESSION": "xfce"}, start_xfwm4,
+                     ("key", "button", "window manager"), packages=("xfwm4",)),
+    # weston has no close of its own: its windows close by their frames' buttons. Qt 6.4's
+    # frame there keeps its maximize button, which ends the launcher with a protocol error
+    # (the maximized size not obeyed), so its other buttons are not tried yet.
+    "weston": Desktop("wayland", {}, start_weston, ("button",), packages=("weston",)),
+})
+
+
 def pixels_of(shot, geometry):
     """The pixels of an area of a screenshot, as bytes, for comparing areas quickly."""
     data = shot.read_bytes()
@@ -156,7 +251,7 @@ def cropped(shot, area, name):
 
 def best_match(image, template, scratch, name):
     """Where template looks most like a part of image: (x, y, RMS difference 0..1)."""
-    result = subprocess.run(["compare", "-metric", "RMSE", "-subimage-search", str(image),
+    result = subprocess.run(["compare", "-metric", "RMSE", "-dissimilarity-threshold", "1", "-subimage-search", str(image),
                              str(template), str(scratch / f"{name}-map.png")],
                             capture_output=True, text=True, timeout=60)
     match = re.search(r"\(([0-9.e-]+)\) @ (\d+),(\d+)", result.stderr)
@@ -327,6 +422,25 @@ class Launcher:
         self.origin = (x, y)
         return shot, x, y
 
+    def stop(self):
+        """Ends the launcher and waits until no window of it shows on the screen; the
+        pointer then goes to the screen's corner, off the next launcher's frame, where
+        a button under it would be drawn hovered, with its tip."""
+        self.process.kill()
+        self.process.wait()
+        screen = self.session.screen
+        self.session.x("xdotool", "mousemove", str(screen[0] + screen[2] - 1),
+                       str(screen[1] + screen[3] - 1))
+        scratch = self.session.scratch
+
+        def gone():
+            shot = self.session.screenshot("stopped.png")
+            run("convert", str(shot), "-scale", "25%", str(scratch / "screen-4.png"))
+            return best_match(scratch / "screen-4.png", scratch / "picture-4.png", scratch,
+                              "q")[2] > 0.12
+
+        wait_for("the stopped launcher's window to go", gone, timeout=10)
+
     def on_screen(self, area):
         """An area of the content, where it is on the screen."""
         x, y, w, h = area
@@ -466,6 +580,23 @@ def button_checks(launcher, others, shot):
         saw(f"the frame's button at {bx},{by} changes the window")
 
 
+def button_checks_apart(launcher, others, shot, fresh):
+    """The frame's buttons but the close, each on a window of its own: one may hide the
+    window (minimize, with no task bar to bring it back) or move it (maximize), which
+    would leave the next click nowhere. Each launcher is stopped, and gone from the
+    screen, before the next starts."""
+    for index in range(len(others)):
+        if index:
+            launcher = fresh(f"button-{index}")
+            shot, _, _ = launcher.find_window(f"button-{index}-start.png")
+            _, now = frame_checks(launcher, shot)
+            check(len(now) == len(others), f"the frame shows {len(now)} buttons besides the "
+                  f"close now, {len(others)} before")
+            others = now
+        button_checks(launcher, [others[index]], shot)
+        launcher.stop()
+
+
 def changed_controls(launcher, before, after):
     """The controls that take the focus whose look differs between two screenshots."""
     return [name for name in TAB_ORDER
@@ -548,7 +679,10 @@ def key_checks(launcher, shot):
     session.keys("Return")
     wait_for("Return to close the box",
              lambda: not new_window(launcher, before, "after-box.png"))
-    time.sleep(0.3)
+    # The window as it was before the box, its focus shown again: it has the keyboard
+    # back (weston gives it back about a second after the box goes).
+    wait_for("the window to have the keyboard again", lambda: same_area(
+        launcher.screenshot("after-box.png"), before, launcher.on_screen((0, 0, WIDTH, HEIGHT))))
     focus.settle("after-box.png")
     saw(f"Alt+S without a ROM opened a box ({box}), Return closed it")
     return focus
@@ -578,6 +712,10 @@ def dialog_checks(launcher, focus):
     check(arguments == expected, f"the emulator got {arguments}, not {expected}")
     saw(f"{ROM} typed and Return in the dialog: the emulator got {' '.join(arguments)}")
     wait_for("the dialog to close", lambda: not new_window(launcher, before, "after-dialog.png"))
+    # Load ROM shown with the focus again, as before the dialog: the window has the keyboard.
+    wait_for("the window to have the keyboard again", lambda: same_area(
+        launcher.screenshot("after-dialog.png"), before,
+        launcher.on_screen(CONTROLS["Load ROM"])))
 
     session.keys("alt+s")
     again = wait_for("Start to start the emulator again", lambda: [
@@ -652,8 +790,12 @@ def test(name, kovrane, fake_emulator, screenshot, scratch, processes):
         launcher = Launcher(session, kovrane, work, f"close-{index}")
         shot, _, _ = launcher.find_window(f"close-{index}.png")
         button, others = frame_checks(launcher, shot)
-        if how == "button":
-            button_checks(launcher, others, shot)
+        if how == "button" and others:
+            button_checks_apart(launcher, others, shot, lambda name: Launcher(
+                session, kovrane, work, name))
+            launcher = Launcher(session, kovrane, work, f"close-{index}-again")
+            shot, _, _ = launcher.find_window(f"close-{index}-again.png")
+            button, others = frame_checks(launcher, shot)
         close(launcher, how, button)
 
 
