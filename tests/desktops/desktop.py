@@ -2,7 +2,7 @@
 """Runs the launcher under a desktop's own compositor or window manager and
 checks it from outside, as a user of that desktop sees and works it.
 
-    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--keep FOLDER]
+    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--storm ROUNDS] [--keep FOLDER]
 
 DESKTOP is a row of DESKTOPS below. Each run has an X server of its own (Xvfb)
 with a session bus, the desktop's portal where it has one, and the desktop's
@@ -18,24 +18,30 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   with the window's background between them;
 - the frame: a title bar over the content, with the caption in it, and no
   frame button that does nothing for this window (each but the close is
-  clicked, and must change what the screen shows);
+  clicked, on a launcher of its own, and must change what the screen shows);
 - the keys: Tab walks the controls in their order (the focus seen moving on the
   screen), Alt+U takes the tick and gives it back, Alt+S without a ROM opens a
   box that Return closes, Alt+A and Space open the ROM dialog;
-- the dialog: the ROM's name typed into it and Return start the emulator with
-  the ROM's whole path; Start starts it again;
+- the dialog: where the desktop's own is expected (GTK's on GNOME), it is that
+  one, in the launcher's folder with the ROM filter (read on AT-SPI); the ROM's
+  name typed into it and Return start the emulator with the ROM's whole path;
+  Start starts it again;
 - the desktop's own closes (its close key, the frame's close button, the window
   manager's close on X11), each on a launcher of its own: it must end within
   1 s with status 0, having printed nothing.
 
-Everything it starts runs in a process group of its own and is stopped by its
-id, whatever happens. --screenshot keeps the screen as the first launcher
+With --storm it makes none of these checks but closes launchers one after
+another, as tests/closestorm.py does on sway: each shown, given keys and closed
+with the desktop's close key, must end within 5 s with status 0, printing
+nothing. Everything it starts runs in a process group of its own and is stopped
+by its id, whatever happens. --screenshot keeps the screen as the first launcher
 started, once every check has passed.
 """
 
 import argparse
 import os
 import re
+import select
 import shlex
 import shutil
 import subprocess
@@ -53,6 +59,8 @@ from realwindow import (CONTROLS, PICTURE, Failure, check, colours, dark_pixels,
 
 TIME_LIMIT = 110  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
+# In the close storm, as on sway (tests/closestorm.py): a hang is told from a slow exit.
+STORM_EXIT_LIMIT = 5
 SCREEN = (1024, 768)
 ROM = "game.rom"
 WIDTH, HEIGHT = 330, 500  # the window's content
@@ -82,6 +90,8 @@ class Desktop:
     start: Callable
     closes: tuple  # of "key" (CLOSE_KEY), "button", "window manager"
     close_key: tuple = ("alt", "F4")
+    # Whose file dialog the launcher shows there: "" for Qt's own, "GTK" for GTK's.
+    dialog: str = ""
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
     packages: tuple = field(default=())  # what it needs, for the message when it is missing
@@ -122,14 +132,14 @@ GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
          "DESKTOP_SESSION": "gnome", "GNOME_SHELL_SESSION_MODE": "user"}
 
 # GNOME's own backend (xdg-desktop-portal-gnome) comes with GNOME Shell; GTK's serves the
-# same settings.
+# same settings. With qt6-gtk-platformtheme, Qt takes GTK's theme and file dialog on GNOME.
 GNOME_PORTAL = "org.freedesktop.impl.portal.desktop.gtk"
 
 DESKTOPS = {
     "mutter-wayland": Desktop("wayland", GNOME, start_mutter_wayland, ("key", "button"),
-                              portal=GNOME_PORTAL, packages=("mutter",)),
+                              dialog="GTK", portal=GNOME_PORTAL, packages=("mutter",)),
     "mutter-x11": Desktop("x11", GNOME, start_mutter_x11, ("key", "button", "window manager"),
-                          portal=GNOME_PORTAL, packages=("mutter",)),
+                          dialog="GTK", portal=GNOME_PORTAL, packages=("mutter",)),
 }
 
 
@@ -220,9 +230,7 @@ DESKTOPS.update({
     "xfwm4": Desktop("x11", {"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce",
                              "DESKTOP_SESSION": "xfce"}, start_xfwm4,
                      ("key", "button", "window manager"), packages=("xfwm4",)),
-    # weston has no close of its own: its windows close by their frames' buttons. Qt 6.4's
-    # frame there keeps its maximize button, which ends the launcher with a protocol error
-    # (the maximized size not obeyed), so its other buttons are not tried yet.
+    # weston has no close of its own: its windows close by their frames' buttons.
     "weston": Desktop("wayland", {}, start_weston, ("button",), packages=("weston",)),
 })
 
@@ -364,6 +372,51 @@ class Session:
         self.x("xdotool", "click", "1")
 
 
+class Drawing:
+    """Drawing on the compositor's screen, as the X server's Damage extension reports it:
+    on the window a nested compositor draws into, or anywhere on an X11 screen."""
+
+    def __init__(self, session):
+        from Xlib import display
+        from Xlib.ext import damage
+
+        self.connection = display.Display(session.x_server)
+        self.connection.damage_query_version()  # the extension answers nothing before it
+        root = self.connection.screen().root
+        target = root
+        if session.desktop.session_type == "wayland":
+            for child in root.query_tree().children:
+                geometry = child.get_geometry()
+                if (geometry.x, geometry.y, geometry.width, geometry.height) == session.screen:
+                    target = child
+        self.damage = target.damage_create(damage.DamageReportNonEmpty)
+        self.connection.sync()
+
+    def drawn(self, timeout):
+        """Waits for drawing; its time (monotonic), or None when none came."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while self.connection.pending_events():
+                if self.connection.next_event().type == \
+                        self.connection.extension_event.DamageNotify:
+                    when = time.monotonic()
+                    self.connection.damage_subtract(self.damage)
+                    self.connection.sync()
+                    return when
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            select.select([self.connection.fileno()], [], [], left)
+
+    def settled(self, quiet):
+        """Waits until nothing has been drawn for quiet seconds; the last drawing's time."""
+        last, deadline = None, time.monotonic() + 20
+        while (when := self.drawn(quiet)) is not None:
+            last = when
+            check(when < deadline, "the screen never stops being drawn")
+        return last
+
+
 class Launcher:
     """One launcher, started as the session starts programs, and its window on the screen."""
 
@@ -426,8 +479,7 @@ class Launcher:
         """Ends the launcher and waits until no window of it shows on the screen; the
         pointer then goes to the screen's corner, off the next launcher's frame, where
         a button under it would be drawn hovered, with its tip."""
-        self.process.kill()
-        self.process.wait()
+        self.end()
         screen = self.session.screen
         self.session.x("xdotool", "mousemove", str(screen[0] + screen[2] - 1),
                        str(screen[1] + screen[3] - 1))
@@ -453,6 +505,10 @@ class Launcher:
             return None if same_area(shot, before, self.on_screen(area)) else shot
 
         return wait_for(what, changed, timeout=timeout)
+
+    def end(self):
+        os.killpg(self.process.pid, 9)
+        self.process.wait()
 
     def wait(self, after, limit):
         """The exit status, which must come within limit seconds."""
@@ -568,33 +624,16 @@ def x_window_checks(launcher):
     return window
 
 
-def button_checks(launcher, others, shot):
-    """Each frame button but the close must do something: the screen must change."""
-    content = launcher.on_screen((0, 0, WIDTH, HEIGHT))
-    for index, (bx, by) in enumerate(others):
-        launcher.session.click(bx, by)
-        time.sleep(1)
-        after = launcher.screenshot(f"button-{index}.png")
-        check(not same_area(after, shot, content), f"the frame's button at {bx},{by} does "
-              "nothing for this window: the screen is as it was")
-        saw(f"the frame's button at {bx},{by} changes the window")
-
-
-def button_checks_apart(launcher, others, shot, fresh):
-    """The frame's buttons but the close, each on a window of its own: one may hide the
-    window (minimize, with no task bar to bring it back) or move it (maximize), which
-    would leave the next click nowhere. Each launcher is stopped, and gone from the
-    screen, before the next starts."""
-    for index in range(len(others)):
-        if index:
-            launcher = fresh(f"button-{index}")
-            shot, _, _ = launcher.find_window(f"button-{index}-start.png")
-            _, now = frame_checks(launcher, shot)
-            check(len(now) == len(others), f"the frame shows {len(now)} buttons besides the "
-                  f"close now, {len(others)} before")
-            others = now
-        button_checks(launcher, [others[index]], shot)
-        launcher.stop()
+def button_check(launcher, button, shot):
+    """A frame button other than the close must do something: the window must change."""
+    bx, by = button
+    launcher.session.click(bx, by)
+    time.sleep(1)
+    after = launcher.screenshot("button-clicked.png")
+    check(not same_area(after, shot, launcher.on_screen((0, 0, WIDTH, HEIGHT))),
+          f"the frame's button at {bx},{by} does nothing for this window: the window is as "
+          "it was")
+    saw(f"the frame's button at {bx},{by} changes the window")
 
 
 def changed_controls(launcher, before, after):
@@ -688,6 +727,38 @@ def key_checks(launcher, shot):
     return focus
 
 
+def desktop_dialog(launcher):
+    """GTK's file dialog in the launcher, as AT-SPI shows it (GTK serves it whenever the
+    session's accessibility bus is there): (the folder it is in, the filter it shows)."""
+    import pyatspi
+
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = launcher.session.env["DBUS_SESSION_BUS_ADDRESS"]
+
+    def find(accessible, role, found, depth=0):
+        if accessible.getRoleName() == role:
+            found.append(accessible)
+        if depth < 16:
+            for child in accessible:
+                if child is not None:
+                    find(child, role, found, depth + 1)
+        return found
+
+    def chooser():
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clearCache()
+        return [top for app in desktop if app is not None
+                and app.get_process_id() == launcher.process.pid
+                for top in app if top.getRoleName() == "file chooser"]
+
+    dialog = wait_for("the desktop's file dialog on AT-SPI", chooser, timeout=10)[0]
+    folders = [b.name for b in find(dialog, "toggle button", [])
+               if b.getState().contains(pyatspi.STATE_CHECKED)]
+    filters = [c.name.strip() for c in find(dialog, "combo box", [])]
+    check(len(folders) == 1 and len(filters) == 1,
+          f"the dialog's path bar shows {folders}, its filters {filters}")
+    return folders[0], filters[0]
+
+
 def dialog_checks(launcher, focus):
     """Alt+A moves the focus between Load ROM and About; on Load ROM, Space opens the
     dialog, where the ROM's name and Return start the emulator; Start starts it again."""
@@ -703,6 +774,11 @@ def dialog_checks(launcher, focus):
     opened = wait_for("the ROM dialog", lambda: new_window(launcher, before, "dialog.png"))
     saw(f"Alt+A and Space opened the ROM dialog ({opened})")
     time.sleep(1)  # the dialog reads its folder
+    if session.desktop.dialog:
+        folder, shown = desktop_dialog(launcher)
+        check(folder == launcher.work.name and shown.startswith("ROM files"),
+              f"the desktop's dialog shows the folder {folder!r} and the filter {shown!r}")
+        saw(f"the desktop's own dialog, in the folder {folder!r}, with the filter {shown!r}")
     session.type(ROM)
     time.sleep(0.5)
     session.keys("Return")
@@ -712,6 +788,8 @@ def dialog_checks(launcher, focus):
     check(arguments == expected, f"the emulator got {arguments}, not {expected}")
     saw(f"{ROM} typed and Return in the dialog: the emulator got {' '.join(arguments)}")
     wait_for("the dialog to close", lambda: not new_window(launcher, before, "after-dialog.png"))
+    time.sleep(0.3)
+    check(launcher.output() == "", f"kovrane printed as its dialog closed: {launcher.output()}")
     # Load ROM shown with the focus again, as before the dialog: the window has the keyboard.
     wait_for("the window to have the keyboard again", lambda: same_area(
         launcher.screenshot("after-dialog.png"), before,
@@ -765,7 +843,33 @@ def close_through_window_manager(window, display_name):
     connection.close()
 
 
-def test(name, kovrane, fake_emulator, screenshot, scratch, processes):
+def storm(session, kovrane, work, rounds):
+    """Launchers one after another, each shown, given keys (Tab, which repaints the
+    buttons) and closed with the desktop's close key: every one must end within
+    STORM_EXIT_LIMIT s, with status 0, having printed nothing."""
+    drawing = Drawing(session)
+    x, y, w, h = session.screen
+    session.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
+    slowest = 0
+    for index in range(rounds):
+        drawing.settled(0.2)
+        launcher = Launcher(session, kovrane, work, f"storm-{index}")
+        check(drawing.drawn(15), f"run {index + 1}: the launcher showed nothing within 15 s")
+        drawing.settled(0.2)
+        launcher.running()
+        session.x("xdotool", "key", "--delay", "30", "Tab", "Tab", "Tab")
+        began = time.monotonic()
+        session.keys("+".join(session.desktop.close_key))
+        status = launcher.wait(f"the close of run {index + 1} of {rounds}", STORM_EXIT_LIMIT)
+        slowest = max(slowest, time.monotonic() - began)
+        output = launcher.output()
+        check(status == 0 and output == "", f"run {index + 1} of {rounds} ended with status "
+              f"{status} after the desktop's close, printing: {output[-2000:]}")
+    saw(f"{rounds} launchers, each closed by the desktop after keys, ended within "
+        f"{slowest * 1e3:.0f} ms with status 0, printing nothing")
+
+
+def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, processes):
     desktop = DESKTOPS[name]
     missing = [tool for tool in desktop.packages if not shutil.which(tool)]
     check(not missing, f"{name} needs {', '.join(missing)} (scripts/packages/test)")
@@ -775,11 +879,12 @@ def test(name, kovrane, fake_emulator, screenshot, scratch, processes):
     shutil.copy(fake_emulator, work / "vexlun2")
     (work / ROM).write_bytes(b"\0" * 16)
 
+    if storm_rounds:
+        return storm(session, kovrane, work, storm_rounds)
+
     launcher = Launcher(session, kovrane, work, "first")
     shot, x, y = launcher.find_window()
-    if screenshot:
-        run("convert", str(shot), "-crop", "x".join(map(str, session.screen[2:])) +
-            f"+{session.screen[0]}+{session.screen[1]}", "+repage", "-strip", str(screenshot))
+    first = shot
     whole_window(launcher, shot, x, y)
     button, others = frame_checks(launcher, shot)
     x_window_checks(launcher)
@@ -790,13 +895,17 @@ def test(name, kovrane, fake_emulator, screenshot, scratch, processes):
         launcher = Launcher(session, kovrane, work, f"close-{index}")
         shot, _, _ = launcher.find_window(f"close-{index}.png")
         button, others = frame_checks(launcher, shot)
-        if how == "button" and others:
-            button_checks_apart(launcher, others, shot, lambda name: Launcher(
-                session, kovrane, work, name))
-            launcher = Launcher(session, kovrane, work, f"close-{index}-again")
-            shot, _, _ = launcher.find_window(f"close-{index}-again.png")
-            button, others = frame_checks(launcher, shot)
         close(launcher, how, button)
+    # Each other button last, on a launcher of its own: one that works may take the window away.
+    for index in range(len(others)):
+        launcher = Launcher(session, kovrane, work, f"button-{index}")
+        shot, _, _ = launcher.find_window(f"button-{index}.png")
+        button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
+        launcher.stop()
+    if screenshot:
+        screenshot.parent.mkdir(parents=True, exist_ok=True)
+        run("convert", str(first), "-crop", "x".join(map(str, session.screen[2:])) +
+            f"+{session.screen[0]}+{session.screen[1]}", "+repage", "-strip", str(screenshot))
 
 
 def main():
@@ -805,6 +914,8 @@ def main():
     parser.add_argument("kovrane", type=Path)
     parser.add_argument("fake_emulator", type=Path)
     parser.add_argument("--screenshot", type=Path)
+    parser.add_argument("--storm", type=int, metavar="ROUNDS", help="instead of the checks, "
+                        "that many launchers one after another, each closed after keys")
     parser.add_argument("--keep", type=Path, help="where to copy the run's screenshots and "
                         "logs when a check fails")
     arguments = parser.parse_args()
@@ -812,7 +923,8 @@ def main():
     def body(scratch, processes):
         try:
             return test(arguments.desktop, str(arguments.kovrane.resolve()),
-                        arguments.fake_emulator, arguments.screenshot, scratch, processes)
+                        arguments.fake_emulator, arguments.screenshot, arguments.storm,
+                        scratch, processes)
         except Failure:
             if arguments.keep:
                 shutil.copytree(scratch, arguments.keep, dirs_exist_ok=True,
@@ -820,7 +932,9 @@ def main():
             raise
 
     began = time.monotonic()
-    status = run_checks(f"desktop-{arguments.desktop}", TIME_LIMIT, body)
+    # A round of the storm takes about a second; a hang, STORM_EXIT_LIMIT more, ends it.
+    limit = TIME_LIMIT + (arguments.storm or 0) * 2
+    status = run_checks(f"desktop-{arguments.desktop}", limit, body)
     if status == 0:
         print(f"{arguments.desktop}: all checks passed in {time.monotonic() - began:.1f} s")
     return status
