@@ -73,7 +73,8 @@ BACKGROUND = {
     "under the picture": (0, 250, 330, 15),
     "beside Start": (100, 390, 120, 27),
     "between Exit and About": (100, 440, 120, 27),
-    "under Exit and About": (0, 472, 300, 28),  # the size grip at the right
+    # Above the status bar, whose top some styles (Breeze) draw as a line.
+    "under Exit and About": (0, 472, 300, 8),
     "right of the labels": (322, 265, 8, 205),
 }
 
@@ -190,6 +191,10 @@ def start_kwin_x11(session):
     """KWin as Plasma's X11 window manager and compositor, with its Breeze frames;
     ready once its shortcuts are (the shortcut service starts on the session bus
     when KWin first asks for it)."""
+    # Plasma 6's session starts the shortcut service itself; Plasma 5's comes when asked.
+    daemon = sorted(Path("/usr/lib").glob("*/libexec/kglobalacceld"))
+    if daemon:
+        session.start_logged("kglobalacceld", [str(daemon[0])])
     session.start_logged("kwin", ["kwin_x11", "--replace"])
     session.wait_for_window_manager()
     wait_for("KWin's shortcuts", lambda: kwin_shortcuts(session), timeout=30)
