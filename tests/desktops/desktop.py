@@ -723,10 +723,7 @@ def key_checks(launcher, shot):
     session.keys("Return")
     wait_for("Return to close the box",
              lambda: not new_window(launcher, before, "after-box.png"))
-    # The window as it was before the box, its focus shown again: it has the keyboard
-    # back (weston gives it back about a second after the box goes).
-    wait_for("the window to have the keyboard again", lambda: same_area(
-        launcher.screenshot("after-box.png"), before, launcher.on_screen((0, 0, WIDTH, HEIGHT))))
+    keyboard_again(launcher, before, (0, 0, WIDTH, HEIGHT), "after-box.png")
     focus.settle("after-box.png")
     saw(f"Alt+S without a ROM opened a box ({box}), Return closed it")
     return focus
@@ -764,6 +761,20 @@ def desktop_dialog(launcher):
     return folders[0], filters[0]
 
 
+def keyboard_again(launcher, before, area, name):
+    """Waits until the window has the keyboard back after a box or dialog of its own went:
+    its title bar, or the area (of the content) with the focus in it, drawn as before
+    (weston gives the keyboard back about a second after the box goes)."""
+    title = launcher.on_screen((0, -20, WIDTH, 16))
+
+    def back():
+        shot = launcher.screenshot(name)
+        return (same_area(shot, before, title)
+                or same_area(shot, before, launcher.on_screen(area)))
+
+    wait_for("the window to have the keyboard again", back)
+
+
 def dialog_checks(launcher, focus):
     """Alt+A moves the focus between Load ROM and About; on Load ROM, Space opens the
     dialog, where the ROM's name and Return start the emulator; Start starts it again."""
@@ -795,10 +806,7 @@ def dialog_checks(launcher, focus):
     wait_for("the dialog to close", lambda: not new_window(launcher, before, "after-dialog.png"))
     time.sleep(0.3)
     check(launcher.output() == "", f"kovrane printed as its dialog closed: {launcher.output()}")
-    # Load ROM shown with the focus again, as before the dialog: the window has the keyboard.
-    wait_for("the window to have the keyboard again", lambda: same_area(
-        launcher.screenshot("after-dialog.png"), before,
-        launcher.on_screen(CONTROLS["Load ROM"])))
+    keyboard_again(launcher, before, CONTROLS["Load ROM"], "after-dialog.png")
 
     session.keys("alt+s")
     again = wait_for("Start to start the emulator again", lambda: [
