@@ -1,6 +1,7 @@
 // Kovrane, a launcher for the vexlun2 emulator.
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QVersionNumber>
 #include <QWindow>
 
@@ -38,6 +39,16 @@ static bool preferXWaylandUnderGnome()
     if (prefer)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     return prefer;
+}
+
+// Silences Qt 6.8's warning "Got leave event for surface 0x0 focused surface
+// ..." (category qt.qpa.wayland.textinput) under compositors with text-input-v3
+// (mutter 48): the compositor's leave for a box or file dialog that has just
+// gone names a surface that Qt no longer has, and Qt warns, though it goes on
+// right. Rules in QT_LOGGING_RULES still take precedence.
+static void quietTextInputLeaveWarning()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.wayland.textinput.warning=false"));
 }
 
 // Shows the window without a frame drawn by Qt where the Wayland compositor
@@ -113,6 +124,7 @@ static Qt::WindowFlags framedWithoutMaximize()
 int main(int argc, char *argv[])
 {
     openClosedStandardStreams(); // before anything opens a file
+    quietTextInputLeaveWarning();
     const bool platformChosen = preferXWaylandUnderGnome();
     QApplication app(argc, argv);
     if (platformChosen)

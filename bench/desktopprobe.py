@@ -1,18 +1,28 @@
 #!/usr/bin/python3
-"""The launcher beside its floor under a desktop's own compositor or window
-manager (a row of tests/desktops/desktop.py), started as that desktop's session
-starts programs, turn about, in one session: RSS and PSS a second after the
-window's picture shows on the screen.
+"""Programs beside the floor under a desktop's own compositor, measured from
+outside, in a session made as tests/desktops/desktop.py makes it:
+- exec to the window shown: the last of the drawing on the compositor's screen
+  (X Damage on the X window a nested compositor draws into, or on the root)
+  that follows the program's start on an idle screen, before the screen is
+  quiet again for half a second (the frame, the content, any animation);
+- RSS one second after that, and which of the GPU driver stack's libraries it
+  has loaded.
+Runs alternate the programs, round by round; each ratio is taken to the floor
+of the same round.
 
-    desktopprobe.py DESKTOP KOVRANE FLOOR [--pairs N]
+    desktopprobe.py [--rounds N] DESKTOP FLOOR NAME=PROGRAM...
 
-Prints one tab-separated row per figure: metric, kovrane, floor, ratio (the
-medians'), target, met. The time to the picture is not given: the screen is
-polled by screenshots, too coarsely for a start-up figure.
+PROGRAM is a command line (split as the shell splits it), which may begin with
+`env VARIABLE=VALUE` (env execs the program, whose pid it keeps).
+Prints one tab-separated row per program and figure: desktop, metric, program,
+floor, ratio.
 """
 
 import argparse
+import os
+import shlex
 import statistics
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -20,51 +30,86 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "desktops"))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
-from desktop import DESKTOPS, Launcher, Session
-from realwindow import run_checks
+from desktop import DESKTOPS, Drawing, Session
+from realwindow import Failure, run_checks
 
-SETTLE = 1.0  # seconds from the picture on the screen to the sample
-TARGET = 1.05
+SETTLE = 1.0  # seconds from the window shown to the RSS sample
+QUIET = 0.5  # seconds without drawing on the screen before a start
+GPU = ("libLLVM", "swrast_dri", "libGLX_mesa", "libEGL_mesa", "libgallium")
 
 
-def memory_mib(pid):
-    """RSS and PSS, in MiB."""
-    values = {}
-    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-        key, _, rest = line.partition(":")
-        if key in ("Rss", "Pss"):
-            values[key] = int(rest.split()[0]) / 1024
-    return values["Rss"], values["Pss"]
+def gpu_libraries(pid):
+    maps = Path(f"/proc/{pid}/maps").read_text()
+    return sorted({name for name in GPU if name in maps})
+
+
+def rss_mib(pid):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1]) / 1024
+    raise Failure(f"no VmRSS for {pid}")
+
+
+def one_start(session, screen, program, work):
+    """(exec to shown ms, RSS MiB, GPU libraries) of one start; the program is then ended."""
+    screen.settled(QUIET)
+    began = time.monotonic()
+    process = session.processes.start(shlex.split(program), cwd=work, env=session.env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    first = screen.drawn(15)
+    if first is None or process.poll() is not None:
+        raise Failure(f"{program} showed nothing within 15 s (status {process.poll()})")
+    # The compositor may show the window's frame before its content, and animate it: the
+    # window is taken as shown with the last drawing before the screen is quiet again.
+    shown = screen.settled(QUIET) or first
+    time.sleep(max(0, shown + SETTLE - time.monotonic()))
+    figures = ((shown - began) * 1e3, rss_mib(process.pid), gpu_libraries(process.pid))
+    os.killpg(process.pid, 9)
+    process.wait()
+    return figures
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("desktop", choices=sorted(DESKTOPS))
-    parser.add_argument("kovrane", type=Path)
     parser.add_argument("floor", type=Path)
-    parser.add_argument("--pairs", type=int, default=5)
+    parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM")
     arguments = parser.parse_args()
+    programs = dict(p.split("=", 1) for p in arguments.programs)
+    programs["floor"] = str(arguments.floor.resolve())
 
     def body(scratch, processes):
         session = Session(DESKTOPS[arguments.desktop], scratch, processes)
+        screen = Drawing(session)
         work = scratch / "work"
         work.mkdir()
-        samples = {"kovrane": [], "floor": []}
-        for index in range(arguments.pairs):
-            for who, program in (("kovrane", arguments.kovrane), ("floor", arguments.floor)):
-                launcher = Launcher(session, str(program.resolve()), work, f"{who}-{index}")
-                launcher.find_window(f"{who}-{index}.png")
-                time.sleep(SETTLE)
-                samples[who].append(memory_mib(launcher.process.pid))
-                launcher.stop()
-        for column, metric in enumerate(("RSS MiB", "PSS MiB")):
-            kovrane, floor = (statistics.median(s[column] for s in samples[who])
-                              for who in ("kovrane", "floor"))
-            print(f"{arguments.desktop} {metric}\t{kovrane:.1f}\t{floor:.1f}\t"
-                  f"{kovrane / floor:.2f}\t<= {TARGET:.2f}x\t"
-                  f"{'yes' if kovrane / floor <= TARGET else 'no'}")
+        figures = {name: [] for name in programs}
+        # A first start of each, not counted, so that all find their files in the cache.
+        for program in programs.values():
+            one_start(session, screen, program, work)
+        for _ in range(arguments.rounds):
+            for name, program in programs.items():
+                figures[name].append(one_start(session, screen, program, work))
 
-    return run_checks(f"desktopprobe-{arguments.desktop}", 300, body)
+        def text(values):
+            return (f"{statistics.median(values):.1f} ({min(values):.1f}-{max(values):.1f})")
+
+        for name in programs:
+            if name == "floor":
+                continue
+            for index, metric in ((0, "exec to shown (ms)"), (1, "RSS 1 s after (MiB)")):
+                mine = [f[index] for f in figures[name]]
+                floor = [f[index] for f in figures["floor"]]
+                ratios = [a / b for a, b in zip(mine, floor)]
+                print("\t".join([arguments.desktop, metric, name, text(mine), text(floor),
+                                 f"{statistics.median(ratios):.2f}"]))
+        for name in programs:
+            print("\t".join([arguments.desktop, "GPU libraries", name,
+                             " ".join(figures[name][-1][2]) or "none"]))
+        return 0
+
+    return run_checks(f"desktopprobe-{arguments.desktop}", 600, body)
 
 
 if __name__ == "__main__":

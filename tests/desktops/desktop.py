@@ -24,8 +24,8 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   box that Return closes, Alt+A and Space open the ROM dialog;
 - the dialog: where the desktop's own is expected (GTK's on GNOME), it is that
   one, in the launcher's folder with the ROM filter (read on AT-SPI); the ROM's
-  name typed into it and Return start the emulator with the ROM's whole path;
-  Start starts it again;
+  name typed into it and Return start the emulator with the ROM's whole path
+  and the session's environment, nothing more; Start starts it again;
 - the desktop's own closes (its close key, the frame's close button, the window
   manager's close on X11), each on a launcher of its own: it must end within
   1 s with status 0, having printed nothing.
@@ -47,7 +47,7 @@ import shutil
 import subprocess
 import sys
 import time
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable
 
@@ -82,20 +82,21 @@ BACKGROUND = {
 @dataclass
 class Desktop:
     """How a desktop's session runs: what starts its compositor or window
-    manager, the variables its session sets, and which closes it offers."""
+    manager, the variables its session sets, and which closes it offers. A new
+    desktop is a row of DESKTOPS (and a name in tests/CMakeLists.txt)."""
 
     session_type: str  # XDG_SESSION_TYPE: "wayland" or "x11"
     variables: dict  # XDG_CURRENT_DESKTOP and the like
     # start(session) starts the compositor or window manager in the session's X
     # server and returns the variables its programs get (WAYLAND_DISPLAY, ...).
     start: Callable
-    closes: tuple  # of "key" (CLOSE_KEY), "button", "window manager"
+    closes: tuple  # of "key" (close_key), "button" (the frame's close), "window manager"
     close_key: tuple = ("alt", "F4")
     # Whose file dialog the launcher shows there: "" for Qt's own, "GTK" for GTK's.
     dialog: str = ""
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
-    packages: tuple = field(default=())  # what it needs, for the message when it is missing
+    programs: tuple = ()  # the commands it needs, named when one is missing
 
 
 def environment_file(session, name):
@@ -129,8 +130,8 @@ def start_mutter_x11(session):
     return {}
 
 
-GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
-         "DESKTOP_SESSION": "gnome", "GNOME_SHELL_SESSION_MODE": "user"}
+# What GNOME's display manager sets for a GNOME session.
+GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome", "DESKTOP_SESSION": "gnome"}
 
 # GNOME's own backend (xdg-desktop-portal-gnome) comes with GNOME Shell; GTK's serves the
 # same settings. With qt6-gtk-platformtheme, Qt takes GTK's theme and file dialog on GNOME.
@@ -138,9 +139,9 @@ GNOME_PORTAL = "org.freedesktop.impl.portal.desktop.gtk"
 
 DESKTOPS = {
     "mutter-wayland": Desktop("wayland", GNOME, start_mutter_wayland, ("key", "button"),
-                              dialog="GTK", portal=GNOME_PORTAL, packages=("mutter",)),
+                              dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",)),
     "mutter-x11": Desktop("x11", GNOME, start_mutter_x11, ("key", "button", "window manager"),
-                          dialog="GTK", portal=GNOME_PORTAL, packages=("mutter",)),
+                          dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",)),
 }
 
 
@@ -296,8 +297,13 @@ class Session:
         if desktop.portal:
             self.start_portal(desktop.portal)
         self.screen = self.find_screen()
-        saw(f"{' '.join(desktop.variables.values())} on {desktop.session_type}: the screen "
-            f"at {self.screen}")
+        # A click on the empty desktop first, as a session has had before any window: the
+        # first button press on nested mutter 48's seat never reaches a frame drawn by a
+        # program (the close button of Qt 6.8's frame stays, the next click closes).
+        x, y, w, h = self.screen
+        self.click(x + w - 20, y + h - 20)
+        saw(f"{desktop.variables.get('XDG_CURRENT_DESKTOP')} on {desktop.session_type}: "
+            f"the screen at {self.screen}")
 
     def start_logged(self, name, argv):
         log = open(self.scratch / f"{name}.log", "w")
@@ -366,15 +372,22 @@ class Session:
             time.sleep(0.05)
             for modifier in reversed(held):
                 self.x("xdotool", "keyup", modifier)
-            time.sleep(0.1)
+            if name != names[-1]:
+                time.sleep(0.1)
 
     def type(self, text):
         self.x("xdotool", "type", "--delay", "30", text)
 
     def click(self, x, y):
-        self.x("xdotool", "mousemove", str(x), str(y))
+        """A click as a hand makes it: the pointer comes onto the spot (a frame drawn by
+        the program sees it enter and hover), rests, presses and lets go."""
+        for step in range(5, -1, -1):
+            self.x("xdotool", "mousemove", str(x - 8 * step), str(y))
+            time.sleep(0.05)
+        time.sleep(0.3)
+        self.x("xdotool", "mousedown", "1")
         time.sleep(0.1)
-        self.x("xdotool", "click", "1")
+        self.x("xdotool", "mouseup", "1")
 
 
 class Drawing:
@@ -587,10 +600,16 @@ def frame_checks(launcher, shot):
     strip, (ax, ay, aw, ah) = title_bar(launcher, shot)
     marks = glyphs(strip)
     middle = aw // 2
-    caption = [g for g in marks if g[0] <= middle + 40 and g[1] >= middle - 40]
-    check(caption, f"the title bar ({aw}x{ah} at {ax},{ay}) has no caption in its middle: "
+    # The caption: the marks round the middle, a word's space apart at most.
+    central = [i for i, g in enumerate(marks) if g[0] <= middle + 40 and g[1] >= middle - 40]
+    check(central, f"the title bar ({aw}x{ah} at {ax},{ay}) has no caption in its middle: "
           f"marks at {marks}")
-    start, end = caption[0][0], caption[-1][1]
+    first, last = central[0], central[-1]
+    while first > 0 and marks[first][0] - marks[first - 1][1] < 12:
+        first -= 1
+    while last + 1 < len(marks) and marks[last + 1][0] - marks[last][1] < 12:
+        last += 1
+    start, end = marks[first][0], marks[last][1]
     check(end - start >= 60, f"the caption is only {end - start} pixels wide: marks at {marks}")
     buttons = [g for g in marks if g[1] < start or g[0] > end]
     check(buttons, f"the title bar has no buttons beside its caption: marks at {marks}")
@@ -803,6 +822,11 @@ def dialog_checks(launcher, focus):
     arguments = records[0].read_text().splitlines()
     check(arguments == expected, f"the emulator got {arguments}, not {expected}")
     saw(f"{ROM} typed and Return in the dialog: the emulator got {' '.join(arguments)}")
+    # Whatever the launcher told Qt for this desktop stays out of the emulator's environment.
+    given = read_environment(records[0].with_suffix(".env"))
+    check(given == launcher.session.env, "the emulator's environment is not the session's: "
+          f"{sorted(set(given.items()) ^ set(launcher.session.env.items()))}")
+    saw(f"the emulator got the session's environment, its {len(given)} variables and nothing else")
     wait_for("the dialog to close", lambda: not new_window(launcher, before, "after-dialog.png"))
     time.sleep(0.3)
     check(launcher.output() == "", f"kovrane printed as its dialog closed: {launcher.output()}")
@@ -819,7 +843,6 @@ def dialog_checks(launcher, focus):
 def close(launcher, how, button):
     """Closes the window the desktop's way; the launcher must end within CLOSE_LIMIT."""
     session = launcher.session
-    began = time.monotonic()
     if how == "key":
         session.keys("+".join(session.desktop.close_key))
         what = "+".join(session.desktop.close_key)
@@ -833,12 +856,15 @@ def close(launcher, how, button):
         what = "the window manager's close (_NET_CLOSE_WINDOW)"
     else:
         raise Failure(f"no such close: {how}")
+    # From the close's last event (the key or button let go, the request sent).
+    began = time.monotonic()
     status = launcher.wait(what, CLOSE_LIMIT)
-    elapsed = time.monotonic() - began  # with the sending of the close
+    elapsed = time.monotonic() - began
     output = launcher.output()
     check(status == 0, f"kovrane ended with status {status} after {what}: {output}")
     check(output == "", f"kovrane printed after {what}: {output}")
-    saw(f"{what}: kovrane ended {elapsed * 1e3:.0f} ms later with status 0, printing nothing")
+    saw(f"{what}: kovrane ended within {elapsed * 1e3:.0f} ms of the last event, with status "
+        "0, printing nothing")
 
 
 def close_through_window_manager(window, display_name):
@@ -884,7 +910,7 @@ def storm(session, kovrane, work, rounds):
 
 def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, processes):
     desktop = DESKTOPS[name]
-    missing = [tool for tool in desktop.packages if not shutil.which(tool)]
+    missing = [tool for tool in desktop.programs if not shutil.which(tool)]
     check(not missing, f"{name} needs {', '.join(missing)} (scripts/packages/test)")
     session = Session(desktop, scratch, processes)
     work = scratch / "work"
