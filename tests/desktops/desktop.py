@@ -230,14 +230,15 @@ def start_weston(session):
 
 DESKTOPS.update({
     "kwin-wayland": Desktop("wayland", PLASMA, start_kwin_wayland,
-                            ("key", "button"), packages=("kwin_wayland",)),
+                            ("key", "button"), programs=("kwin_wayland",)),
     "kwin-x11": Desktop("x11", PLASMA, start_kwin_x11,
-                        ("key", "button", "window manager"), packages=("kwin_x11",)),
+                        ("key", "button", "window manager"), programs=("kwin_x11",)),
     "xfwm4": Desktop("x11", {"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce",
                              "DESKTOP_SESSION": "xfce"}, start_xfwm4,
-                     ("key", "button", "window manager"), packages=("xfwm4",)),
+                     ("key", "button", "window manager"), dialog="GTK",
+                     programs=("xfwm4",)),
     # weston has no close of its own: its windows close by their frames' buttons.
-    "weston": Desktop("wayland", {}, start_weston, ("button",), packages=("weston",)),
+    "weston": Desktop("wayland", {}, start_weston, ("button",), programs=("weston",)),
 })
 
 
