@@ -145,6 +145,17 @@ static int execWithoutWaylandTeardown(QApplication &app, QWidget *window)
     std::_Exit(status);
 }
 
+// The window cannot grow beyond the size it opens at, so a maximize button in
+// its frame would do nothing (xfwm4, with the window in the corner it is
+// placed in) or only move the window to that corner (KWin): the frame offers
+// the usual buttons without it. Window managers on X11 and Qt's own frames
+// follow these flags; a Wayland compositor's frame does not hear of them.
+static Qt::WindowFlags framedWithoutMaximize()
+{
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+}
+
 int main(int argc, char *argv[])
 {
     openClosedStandardStreams(); // before anything opens a file
@@ -154,7 +165,7 @@ int main(int argc, char *argv[])
 
     // Owned by nobody on purpose: the program ends when its last window
     // closes, and the process takes the window with it.
-    auto *window = new Kovrane_v2_0(nullptr, nullptr, Qt::Window);
+    auto *window = new Kovrane_v2_0(nullptr, nullptr, framedWithoutMaximize());
     window->setWindowTitle(QStringLiteral("Kovrane GUI v2.0"));
     showLeavingFramesToCompositor(window);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);

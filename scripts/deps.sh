@@ -2,7 +2,9 @@
 # Installs those of the named Debian/Ubuntu packages that are not installed yet.
 #     deps.sh [--print] PACKAGE|@LIST...
 # @LIST stands for the packages in scripts/packages/LIST (one a line, # comments);
-# --print prints the packages, one a line, and installs nothing.
+# a name with a minus after it (apt's own syntax) is a package kept out, one
+# that another's Recommends would bring, and is left alone where it is already
+# installed. --print prints the packages, one a line, and installs nothing.
 set -euo pipefail
 lists=$(dirname "$0")/packages
 
@@ -24,10 +26,16 @@ if $print; then
     exit 0
 fi
 
-missing=()
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+missing=() kept_out=()
 for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
+    if [ "${package%-}" != "$package" ]; then
+        installed "${package%-}" || kept_out+=("$package")
+    else
+        installed "$package" || missing+=("$package")
+    fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -38,4 +46,4 @@ wait_for_lock=(-o DPkg::Lock::Timeout=600)
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get "${wait_for_lock[@]}" update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
-    "${missing[@]}" </dev/null
+    "${missing[@]}" "${kept_out[@]}" </dev/null

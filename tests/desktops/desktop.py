@@ -42,6 +42,7 @@ import argparse
 import os
 import re
 import select
+import shlex
 import shutil
 import subprocess
 import sys
@@ -72,7 +73,8 @@ BACKGROUND = {
     "under the picture": (0, 250, 330, 15),
     "beside Start": (100, 390, 120, 27),
     "between Exit and About": (100, 440, 120, 27),
-    "under Exit and About": (0, 472, 300, 28),  # the size grip at the right
+    # Above the status bar, whose top some styles (Breeze) draw as a line.
+    "under Exit and About": (0, 472, 300, 8),
     "right of the labels": (322, 265, 8, 205),
 }
 
@@ -143,6 +145,103 @@ DESKTOPS = {
 }
 
 
+PLASMA = {"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE", "KDE_FULL_SESSION": "true"}
+
+
+def plasma_version(session):
+    """The variables of Plasma's session that name its version, which is KWin's."""
+    found = re.search(r"(\d+)\.\d+", session.x("kwin_x11", "--version"))
+    check(found, "kwin_x11 --version names no version")
+    wayland = session.desktop.session_type == "wayland"
+    return {"KDE_SESSION_VERSION": found[1],
+            "DESKTOP_SESSION": "plasmawayland" if wayland and found[1] == "5" else "plasma"}
+
+
+def start_kwin_wayland(session):
+    """KWin as Plasma's Wayland compositor, nested in the X server, with its Xwayland.
+    The installed kwin_wayland carries a file capability that these machines refuse
+    to run; a plain copy under the same name runs as it does."""
+    binary = session.scratch / "bin" / "kwin_wayland"
+    binary.parent.mkdir()
+    shutil.copy(shutil.which("kwin_wayland"), binary)
+    # KWin splits each program it is given to start into words: one script, then.
+    command, env_path = environment_file(session, "kwin")
+    script = session.scratch / "kwin-session.sh"
+    script.write_text(f"#!/bin/sh\nexec {shlex.join(command)}\n")
+    script.chmod(0o755)
+    session.start_logged("kwin", [str(binary), "--x11-display", session.x_server,
+                                  "--socket", "kovrane-kwin", "--xwayland", "--no-lockscreen",
+                                  str(script)])
+    given = wait_for("kwin_wayland to start its programs", lambda: env_path.exists() and
+                     read_environment(env_path), timeout=30)
+    return {**plasma_version(session), **{key: given[key] for key in (
+        "WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY") if key in given}}
+
+
+def kwin_shortcuts(session):
+    """Whether KWin's own shortcuts (Alt+F4 among them) are registered with the
+    desktop's shortcut service, which grabs their keys on the X server."""
+    answer = subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel",
+         "/component/kwin", "org.kde.kglobalaccel.Component.shortcutNames"],
+        env=session.env, capture_output=True, text=True, timeout=30)
+    return '"Window Close"' in answer.stdout
+
+
+def start_kwin_x11(session):
+    """KWin as Plasma's X11 window manager and compositor, with its Breeze frames;
+    ready once its shortcuts are (the shortcut service starts on the session bus
+    when KWin first asks for it)."""
+    # Plasma 6's session starts the shortcut service itself; Plasma 5's comes when asked.
+    daemon = sorted(Path("/usr/lib").glob("*/libexec/kglobalacceld"))
+    if daemon:
+        session.start_logged("kglobalacceld", [str(daemon[0])])
+    session.start_logged("kwin", ["kwin_x11", "--replace"])
+    session.wait_for_window_manager()
+    wait_for("KWin's shortcuts", lambda: kwin_shortcuts(session), timeout=30)
+    return plasma_version(session)
+
+
+def start_xfwm4(session):
+    """xfwm4 as Xfce's window manager, with its default theme."""
+    session.start_logged("xfwm4", ["xfwm4", "--replace"])
+    session.wait_for_window_manager()
+    return {}
+
+
+def start_weston(session):
+    """weston with its desktop shell, nested in the X server, drawing in software. Its
+    screen leaves a strip of the X server's below it: weston takes the X pointer only
+    once it has entered its window, and the pointer starts inside."""
+    socket = "kovrane-weston"
+    session.start_logged("weston", ["weston", "--backend=x11-backend.so", "--use-pixman",
+                                    f"--socket={socket}", f"--width={SCREEN[0]}",
+                                    f"--height={SCREEN[1] - 40}"])
+    path = Path(session.env["XDG_RUNTIME_DIR"]) / socket
+    wait_for("weston's socket", path.exists, timeout=30)
+    wait_for("weston's window", lambda: "weston" in session.x("xwininfo", "-root", "-tree"))
+    session.x("xdotool", "mousemove", str(SCREEN[0] // 2), str(SCREEN[1] - 1))
+    # In at its right edge, where no window is placed.
+    session.x("xdotool", "mousemove", str(SCREEN[0] - 2), str(SCREEN[1] // 2))
+    # Without Xwayland, weston's programs have no X display.
+    del session.env["DISPLAY"]
+    return {"WAYLAND_DISPLAY": socket}
+
+
+DESKTOPS.update({
+    "kwin-wayland": Desktop("wayland", PLASMA, start_kwin_wayland,
+                            ("key", "button"), programs=("kwin_wayland",)),
+    "kwin-x11": Desktop("x11", PLASMA, start_kwin_x11,
+                        ("key", "button", "window manager"), programs=("kwin_x11",)),
+    "xfwm4": Desktop("x11", {"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce",
+                             "DESKTOP_SESSION": "xfce"}, start_xfwm4,
+                     ("key", "button", "window manager"), dialog="GTK",
+                     programs=("xfwm4",)),
+    # weston has no close of its own: its windows close by their frames' buttons.
+    "weston": Desktop("wayland", {}, start_weston, ("button",), programs=("weston",)),
+})
+
+
 def pixels_of(shot, geometry):
     """The pixels of an area of a screenshot, as bytes, for comparing areas quickly."""
     data = shot.read_bytes()
@@ -167,7 +266,7 @@ def cropped(shot, area, name):
 
 def best_match(image, template, scratch, name):
     """Where template looks most like a part of image: (x, y, RMS difference 0..1)."""
-    result = subprocess.run(["compare", "-metric", "RMSE", "-subimage-search", str(image),
+    result = subprocess.run(["compare", "-metric", "RMSE", "-dissimilarity-threshold", "1", "-subimage-search", str(image),
                              str(template), str(scratch / f"{name}-map.png")],
                             capture_output=True, text=True, timeout=60)
     match = re.search(r"\(([0-9.e-]+)\) @ (\d+),(\d+)", result.stderr)
@@ -394,6 +493,24 @@ class Launcher:
                           f"{found[-1][1:3]}, is {found[-1][3]:.3f} (RMS) away")
         self.origin = (x, y)
         return shot, x, y
+
+    def stop(self):
+        """Ends the launcher and waits until no window of it shows on the screen; the
+        pointer then goes to the screen's corner, off the next launcher's frame, where
+        a button under it would be drawn hovered, with its tip."""
+        self.end()
+        screen = self.session.screen
+        self.session.x("xdotool", "mousemove", str(screen[0] + screen[2] - 1),
+                       str(screen[1] + screen[3] - 1))
+        scratch = self.session.scratch
+
+        def gone():
+            shot = self.session.screenshot("stopped.png")
+            run("convert", str(shot), "-scale", "25%", str(scratch / "screen-4.png"))
+            return best_match(scratch / "screen-4.png", scratch / "picture-4.png", scratch,
+                              "q")[2] > 0.12
+
+        wait_for("the stopped launcher's window to go", gone, timeout=10)
 
     def on_screen(self, area):
         """An area of the content, where it is on the screen."""
@@ -626,7 +743,7 @@ def key_checks(launcher, shot):
     session.keys("Return")
     wait_for("Return to close the box",
              lambda: not new_window(launcher, before, "after-box.png"))
-    time.sleep(0.3)
+    keyboard_again(launcher, before, (0, 0, WIDTH, HEIGHT), "after-box.png")
     focus.settle("after-box.png")
     saw(f"Alt+S without a ROM opened a box ({box}), Return closed it")
     return focus
@@ -662,6 +779,20 @@ def desktop_dialog(launcher):
     check(len(folders) == 1 and len(filters) == 1,
           f"the dialog's path bar shows {folders}, its filters {filters}")
     return folders[0], filters[0]
+
+
+def keyboard_again(launcher, before, area, name):
+    """Waits until the window has the keyboard back after a box or dialog of its own went:
+    its title bar, or the area (of the content) with the focus in it, drawn as before
+    (weston gives the keyboard back about a second after the box goes)."""
+    title = launcher.on_screen((0, -20, WIDTH, 16))
+
+    def back():
+        shot = launcher.screenshot(name)
+        return (same_area(shot, before, title)
+                or same_area(shot, before, launcher.on_screen(area)))
+
+    wait_for("the window to have the keyboard again", back)
 
 
 def dialog_checks(launcher, focus):
@@ -700,6 +831,7 @@ def dialog_checks(launcher, focus):
     wait_for("the dialog to close", lambda: not new_window(launcher, before, "after-dialog.png"))
     time.sleep(0.3)
     check(launcher.output() == "", f"kovrane printed as its dialog closed: {launcher.output()}")
+    keyboard_again(launcher, before, CONTROLS["Load ROM"], "after-dialog.png")
 
     session.keys("alt+s")
     again = wait_for("Start to start the emulator again", lambda: [
@@ -809,7 +941,7 @@ def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, proces
         launcher = Launcher(session, kovrane, work, f"button-{index}")
         shot, _, _ = launcher.find_window(f"button-{index}.png")
         button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
-        launcher.end()
+        launcher.stop()
     if screenshot:
         screenshot.parent.mkdir(parents=True, exist_ok=True)
         run("convert", str(first), "-crop", "x".join(map(str, session.screen[2:])) +
