@@ -175,17 +175,22 @@ def colours(file, geometry):
     return int(image_info(file, geometry, "-format", "%k"))
 
 
+def rmse(image, reference):
+    """Root-mean-square difference (0..1) of two pictures of the same size."""
+    result = subprocess.run(["compare", "-metric", "RMSE", str(image), str(reference), "null:"],
+                            capture_output=True, text=True, timeout=30)
+    match = re.search(r"\(([0-9.e-]+)\)", result.stderr)
+    check(match, f"compare gave no difference: {result.stderr.strip()}")
+    return float(match.group(1))
+
+
 def difference_from_picture(file, scratch):
     """Root-mean-square difference (0..1) of the window's top from the picture stretched over it."""
     reference = scratch / "picture.png"
     run("convert", str(PICTURE), "-resize", "330x250!", str(reference))
     top = scratch / "top.png"
     run("convert", str(file), "-crop", "330x250+0+0", "+repage", str(top))
-    result = subprocess.run(["compare", "-metric", "RMSE", str(top), str(reference), "null:"],
-                            capture_output=True, text=True, timeout=30)
-    match = re.search(r"\(([0-9.e-]+)\)", result.stderr)
-    check(match, f"compare gave no difference: {result.stderr.strip()}")
-    return float(match.group(1))
+    return rmse(top, reference)
 
 
 def atspi_role(name):

@@ -33,8 +33,8 @@ from pathlib import Path
 
 from languages import key, locale_for, make_locales, translations
 from realwindow import (CONTROLS, PICTURE, SOURCE, TITLE, Failure, check, colours, dark_pixels,
-                        difference_from_picture, run, run_checks, saw, start_reporting,
-                        wait_for, window_size)
+                        difference_from_picture, rmse, run, run_checks, saw,
+                        start_reporting, wait_for, window_size)
 
 TIME_LIMIT = 150  # seconds for the whole run; each wait has its own, shorter limit
 # What the window case lets Wine say: its loader's word on the application
@@ -311,15 +311,6 @@ def set_display(dpi, pixels, env):
         run("wine", "reg", "add", desktop + r"\WindowMetrics", "/v", "MessageFont", "/t",
             "REG_BINARY", "/d", font.hex(), "/f", env=env, timeout=60)
     run("wineserver", "-w", env=env, timeout=40)
-
-
-def rmse(image, reference):
-    """Root-mean-square difference (0..1) of two pictures of the same size."""
-    result = subprocess.run(["compare", "-metric", "RMSE", str(image), str(reference), "null:"],
-                            capture_output=True, text=True, timeout=30)
-    match = re.search(r"\(([0-9.e-]+)\)", result.stderr)
-    check(match, f"compare gave no difference: {result.stderr.strip()}")
-    return float(match.group(1))
 
 
 def scaled(launcher, dpi, pixels, screenshot):

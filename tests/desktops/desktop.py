@@ -53,9 +53,8 @@ from typing import Callable
 
 sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from realwindow import (CONTROLS, PICTURE, Failure, check, colours, dark_pixels,
-                        difference_from_picture, image_info,
-                        run, run_checks, saw, start_reporting, wait_for)
+from realwindow import (CONTROLS, PICTURE, Failure, check, colours, dark_pixels, image_info,
+                        rmse, run, run_checks, saw, start_reporting, wait_for)
 
 TIME_LIMIT = 110  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
@@ -63,11 +62,13 @@ CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
 STORM_EXIT_LIMIT = 5
 SCREEN = (1024, 768)
 ROM = "game.rom"
-WIDTH, HEIGHT = 330, 500  # the window's content
+WIDTH, HEIGHT = 330, 500  # the window's content at Qt's 12 px font
+# The window grows with a larger desktop font (GTK's "Sans 10" is 13 px): the
+# scales its layout may have, by the font's pixel size against 12 px.
+SCALES = [pixels / 12 for pixels in range(12, 17)]
+AUTOSTART = "Autostart ROM file after loading it"
 # The controls that take the keyboard focus, in their Tab order.
-TAB_ORDER = ["Load ROM", "Load BIOS", "Start", "About",
-             "Autostart ROM file after loading it", "Exit"]
-INDICATOR = (10, 310, 20, 20)  # the check box's tick, at the left of its area
+TAB_ORDER = ["Load ROM", "Load BIOS", "Start", "About", AUTOSTART, "Exit"]
 # Where nothing but the window's background may show, inside the content.
 BACKGROUND = {
     "under the picture": (0, 250, 330, 15),
@@ -446,6 +447,7 @@ class Launcher:
             [kovrane], cwd=work, env=session.env, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.origin = None
+        self.scale = 1  # of the layout, from the picture's size on the screen
 
     def output(self):
         self.stderr.seek(0)
@@ -463,29 +465,32 @@ class Launcher:
 
     def find_window(self, name="start.png"):
         """The content's top left on the screen, found by its picture, once it is painted:
-        (screenshot, x, y). The search runs on a quarter of the size, then at full size
-        near what it found."""
+        (screenshot, x, y); the layout's scale, the picture's size at which it is found
+        (the window grows with a larger font). The search runs on a quarter of the size,
+        then at full size near what it found."""
         scratch = self.session.scratch
-        picture = scratch / "picture.png"
-        if not picture.exists():
-            run("convert", str(PICTURE), "-resize", "330x250!", str(picture))
-            run("convert", str(picture), "-scale", "25%", str(scratch / "picture-4.png"))
+        pictures = [self.picture(scale) for scale in SCALES]
         found = []
 
         def painted():
             shot = self.screenshot(name)
             run("convert", str(shot), "-scale", "25%", str(scratch / "screen-4.png"))
-            x, y, _ = best_match(scratch / "screen-4.png", scratch / "picture-4.png", scratch, "q")
+            matches = []
+            for scale, (picture, quarter) in zip(SCALES, pictures):
+                x, y, difference = best_match(scratch / "screen-4.png", quarter, scratch, "q")
+                matches.append((difference, scale, picture, x, y))
+            _, scale, picture, x, y = min(matches)
+            width, height = self.scaled((0, 0, 330, 250), scale)[2:]
             left, top = max(0, 4 * x - 8), max(0, 4 * y - 8)
-            near = cropped(shot, (left, top, 330 + 16, 250 + 16), "near.png")
+            near = cropped(shot, (left, top, width + 16, height + 16), "near.png")
             dx, dy, difference = best_match(near, picture, scratch, "n")
-            found.append((shot, left + dx, top + dy, difference))
+            found.append((shot, left + dx, top + dy, difference, scale))
             # A window cut off shows part of its picture: near enough to be found here.
             return found[-1] if difference < 0.12 else None
 
         try:
-            shot, x, y, difference = wait_for("the window's picture on the screen", painted,
-                                              timeout=20)
+            shot, x, y, difference, self.scale = wait_for("the window's picture on the screen",
+                                                          painted, timeout=20)
         except Failure:
             if not found:
                 raise
@@ -493,6 +498,25 @@ class Launcher:
                           f"{found[-1][1:3]}, is {found[-1][3]:.3f} (RMS) away")
         self.origin = (x, y)
         return shot, x, y
+
+    def picture(self, scale):
+        """The picture as the window shows it over its label at a scale of the layout: the
+        drawing at 2x above 1x, stretched smoothly, as Qt does. (Full size, a quarter.)"""
+        scratch = self.session.scratch
+        width, height = self.scaled((0, 0, 330, 250), scale)[2:]
+        picture = scratch / f"picture-{width}.png"
+        quarter = scratch / f"picture-{width}-4.png"
+        if not picture.exists():
+            drawing = PICTURE if scale == 1 else PICTURE.with_name("header@2x.png")
+            run("convert", str(drawing), "-filter", "Triangle", "-resize", f"{width}x{height}!",
+                str(picture))
+            run("convert", str(picture), "-scale", "25%", str(quarter))
+        return picture, quarter
+
+    def scaled(self, area, scale=None):
+        """An area of the layout as the window has it at its scale (or at scale)."""
+        scale = self.scale if scale is None else scale
+        return tuple(round(value * scale) for value in area)
 
     def stop(self):
         """Ends the launcher and waits until no window of it shows on the screen; the
@@ -507,14 +531,14 @@ class Launcher:
         def gone():
             shot = self.session.screenshot("stopped.png")
             run("convert", str(shot), "-scale", "25%", str(scratch / "screen-4.png"))
-            return best_match(scratch / "screen-4.png", scratch / "picture-4.png", scratch,
+            return best_match(scratch / "screen-4.png", self.picture(self.scale)[1], scratch,
                               "q")[2] > 0.12
 
         wait_for("the stopped launcher's window to go", gone, timeout=10)
 
     def on_screen(self, area):
-        """An area of the content, where it is on the screen."""
-        x, y, w, h = area
+        """An area of the layout, where it is on the screen."""
+        x, y, w, h = self.scaled(area)
         return (self.origin[0] + x, self.origin[1] + y, w, h)
 
     def wait_for_change(self, what, before, area, name, timeout=10):
@@ -541,25 +565,32 @@ class Launcher:
 def whole_window(launcher, shot, x, y):
     """Every control of the layout inside the screen, and the window's background around them."""
     sx, sy, sw, sh = launcher.session.screen
-    check(sx <= x and sy <= y and x + WIDTH <= sx + sw and y + HEIGHT <= sy + sh,
+    _, _, width, height = launcher.scaled((0, 0, WIDTH, HEIGHT))
+    check(sx <= x and sy <= y and x + width <= sx + sw and y + height <= sy + sh,
           f"the window's content at {x},{y} is not inside the screen {launcher.session.screen}")
-    content = cropped(shot, (x, y, WIDTH, HEIGHT), "content.png")
-    offset = difference_from_picture(content, launcher.session.scratch)
-    check(offset < 0.03, f"the window's top 330x250 differs from its picture by {offset:.4f} "
-          "(RMS): the picture is cut off or covered")
-    background = image_info(content, BACKGROUND["under the picture"], "-format", "%[pixel:p{0,0}]")
-    for name, area in BACKGROUND.items():
+    content = cropped(shot, (x, y, width, height), "content.png")
+    top = cropped(content, launcher.scaled((0, 0, 330, 250)), "top.png")
+    offset = rmse(top, launcher.picture(launcher.scale)[0])
+    check(offset < 0.03, f"the window's top {top_size(launcher)} differs from its picture by "
+          f"{offset:.4f} (RMS): the picture is cut off or covered")
+    areas = {name: launcher.scaled(area) for name, area in BACKGROUND.items()}
+    background = image_info(content, areas["under the picture"], "-format", "%[pixel:p{0,0}]")
+    for name, area in areas.items():
         count = colours(content, area)
         plain = image_info(content, area, "-format", "%[pixel:p{0,0}]")
         check(count == 1 and plain == background,
               f"the window's background {name} is not plain {background}: {count} colours "
               f"({plain} at its top left): the window may be cut off")
     for name, area in CONTROLS.items():
-        dark = dark_pixels(content, area)
+        dark = dark_pixels(content, launcher.scaled(area))
         check(dark >= 30, f"{name!r} shows no text at {area}: {dark} dark pixels")
-    saw(f"the whole window at {x},{y}: the picture, every control's text and the background "
-        "between them, inside the screen")
+    saw(f"the whole window at {x},{y}, {width}x{height} (the layout at {launcher.scale:.3f}): "
+        "the picture, every control's text and the background between them, inside the screen")
     return content
+
+
+def top_size(launcher):
+    return "x".join(map(str, launcher.scaled((0, 0, 330, 250))[2:]))
 
 
 def glyphs(strip):
@@ -583,16 +614,17 @@ def title_bar(launcher, shot):
     """The frame's title bar over the content: (strip's screenshot, its area on the screen).
     Its rows are those above the content that are mostly light, as every frame here is."""
     x, y = launcher.origin
+    width = launcher.scaled((0, 0, WIDTH, HEIGHT))[2]
     rows = 0
     while rows < 80 and y - rows - 1 >= 0:
-        row = image_info(shot, (x, y - rows - 1, WIDTH, 1), "-colorspace", "Gray",
+        row = image_info(shot, (x, y - rows - 1, width, 1), "-colorspace", "Gray",
                          "-format", "%[fx:mean]")
         if float(row) < 0.5:
             break
         rows += 1
     check(rows >= 18, f"no title bar over the window: {rows} light rows above its content")
     # Within the content's columns and under the top rows, clear of the frame's corners.
-    area = (x + 4, y - rows + 3, WIDTH - 8, rows - 3)
+    area = (x + 4, y - rows + 3, width - 8, rows - 3)
     return cropped(shot, area, "title.png"), area
 
 
@@ -708,13 +740,20 @@ def tick_pixels(shot, area):
                           "-format", "%[fx:round(w*h*(1-mean))]"))
 
 
+def indicator(launcher):
+    """The check box's tick on the screen: the style's box, of a size of its own, at the
+    left of the check box and in the middle of its height."""
+    x, y, _, h = launcher.on_screen(CONTROLS[AUTOSTART])
+    return (x, y + (h - 20) // 2, 20, 20)
+
+
 def key_checks(launcher, shot):
     """Tab's order, Alt+U, Alt+S's box: as the screen shows them. Returns the focus."""
     session = launcher.session
     # A nested compositor takes the keys where the pointer is; an X11 one gives the new
     # window the keyboard.
-    session.x("xdotool", "mousemove", str(launcher.origin[0] + 165),
-              str(launcher.origin[1] + 125))
+    x, y, _, _ = launcher.on_screen((165, 125, 0, 0))
+    session.x("xdotool", "mousemove", str(x), str(y))
     focus = Focus(launcher, shot)
     walk = [focus.key("Tab", f"tab-{step}.png") for step in range(len(TAB_ORDER) + 1)]
     start = TAB_ORDER.index(walk[0])
@@ -724,15 +763,17 @@ def key_checks(launcher, shot):
 
     tick = focus.shot
     session.keys("alt+u")
-    launcher.wait_for_change("Alt+U to take the tick", tick, INDICATOR, "untick.png")
+    box = indicator(launcher)
+    wait_for("Alt+U to take the tick", lambda: not same_area(
+        launcher.screenshot("untick.png"), tick, box))
     time.sleep(0.4)  # the box is shown pressed for a moment first
     untick = launcher.screenshot("untick.png")
-    ticks = [tick_pixels(shot, launcher.on_screen(INDICATOR)) for shot in (tick, untick)]
+    ticks = [tick_pixels(shot, box) for shot in (tick, untick)]
     check(ticks[1] < ticks[0] // 2, f"Alt+U did not take the tick: {ticks[0]} pixels of the "
           f"tick before, {ticks[1]} after")
     session.keys("alt+u")
     wait_for("Alt+U to give the tick back", lambda: tick_pixels(
-        launcher.screenshot("tick.png"), launcher.on_screen(INDICATOR)) == ticks[0])
+        launcher.screenshot("tick.png"), box) == ticks[0])
     time.sleep(0.3)
     focus.settle("tick.png")
     saw(f"Alt+U took the tick and gave it back (the focus on {focus.control!r})")
@@ -785,7 +826,8 @@ def keyboard_again(launcher, before, area, name):
     """Waits until the window has the keyboard back after a box or dialog of its own went:
     its title bar, or the area (of the content) with the focus in it, drawn as before
     (weston gives the keyboard back about a second after the box goes)."""
-    title = launcher.on_screen((0, -20, WIDTH, 16))
+    x, y, width, _ = launcher.on_screen((0, 0, WIDTH, HEIGHT))
+    title = (x, y - 20, width, 16)
 
     def back():
         shot = launcher.screenshot(name)
