@@ -104,6 +104,20 @@ def window_size(window, env=None):
                  for what in ("Width", "Height"))
 
 
+class StartedLauncher:
+    """A launcher's process (process), its standard error kept in a file (stderr)."""
+
+    def output(self):
+        self.stderr.seek(0)
+        return self.stderr.read()
+
+    def running(self):
+        if self.process.poll() is not None:
+            raise Failure(f"kovrane ended with status {self.process.returncode}: "
+                          f"{self.output()[-2000:].strip()}")
+        return True
+
+
 class Processes:
     """Starts processes each in a group of its own and stops the groups, by id, on exit."""
 

@@ -27,7 +27,7 @@ import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
-from realwindow import (CONTROLS, TITLE, Failure, check, colours, dark_pixels,
+from realwindow import (CONTROLS, TITLE, Failure, StartedLauncher, check, colours, dark_pixels,
                         difference_from_picture, image_info, run, run_checks, saw, start_reporting,
                         wait_for)
 
@@ -119,7 +119,7 @@ class Session:
         return shot
 
 
-class Launcher:
+class Launcher(StartedLauncher):
     """One run of the launcher in its working folder, its standard error kept."""
 
     def __init__(self, session, kovrane, name, **extra_env):
@@ -130,16 +130,6 @@ class Launcher:
         self.process = session.processes.start(
             AS_NOBODY + [kovrane], cwd=session.scratch / "work", stdout=subprocess.DEVNULL,
             stderr=self.stderr, env=self.env)
-
-    def output(self):
-        self.stderr.seek(0)
-        return self.stderr.read()
-
-    def running(self):
-        if self.process.poll() is not None:
-            raise Failure(f"kovrane ended with status {self.process.returncode}: "
-                          f"{self.output()[-2000:].strip()}")
-        return True
 
     def windows(self, title=None):
         self.running()

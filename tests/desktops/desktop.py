@@ -53,8 +53,9 @@ from typing import Callable
 
 sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from realwindow import (CONTROLS, PICTURE, Failure, check, colours, dark_pixels, image_info,
-                        rmse, run, run_checks, saw, start_reporting, wait_for)
+from realwindow import (CONTROLS, GAPS, PICTURE, Failure, StartedLauncher, check, colours,
+                        dark_pixels, image_info, rmse, run, run_checks, saw, start_reporting,
+                        wait_for)
 
 TIME_LIMIT = 110  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
@@ -71,9 +72,7 @@ AUTOSTART = "Autostart ROM file after loading it"
 TAB_ORDER = ["Load ROM", "Load BIOS", "Start", "About", AUTOSTART, "Exit"]
 # Where nothing but the window's background may show, inside the content.
 BACKGROUND = {
-    "under the picture": (0, 250, 330, 15),
-    "beside Start": (100, 390, 120, 27),
-    "between Exit and About": (100, 440, 120, 27),
+    **GAPS,
     # Above the status bar, whose top some styles (Breeze) draw as a line.
     "under Exit and About": (0, 472, 300, 8),
     "right of the labels": (322, 265, 8, 205),
@@ -437,7 +436,7 @@ class Drawing:
         return last
 
 
-class Launcher:
+class Launcher(StartedLauncher):
     """One launcher, started as the session starts programs, and its window on the screen."""
 
     def __init__(self, session, kovrane, work, name):
@@ -448,16 +447,6 @@ class Launcher:
             stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.origin = None
         self.scale = 1  # of the layout, from the picture's size on the screen
-
-    def output(self):
-        self.stderr.seek(0)
-        return self.stderr.read()
-
-    def running(self):
-        if self.process.poll() is not None:
-            raise Failure(f"kovrane ended with status {self.process.returncode}: "
-                          f"{self.output()[-2000:].strip()}")
-        return True
 
     def screenshot(self, name):
         self.running()
