@@ -22,6 +22,7 @@
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
 #include "qtwarnings.h"
+#include "shownwindow.h"
 
 // How the window answered each event of one drag.
 struct Answers
@@ -77,7 +78,7 @@ void tst_Drop::init()
 
 void tst_Drop::cleanup()
 {
-    delete window;
+    deleteShownWindow(window);
     delete folder;
 }
 

@@ -20,6 +20,7 @@
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
 #include "qtwarnings.h"
+#include "shownwindow.h"
 
 // The descriptors this process was started with, before Qt opened any.
 static QSet<int> openDescriptors()
@@ -101,7 +102,7 @@ void tst_Launch::cleanup()
 {
     QFile::remove(QStringLiteral("hold"));
     delete driver;
-    delete window;
+    deleteShownWindow(window);
     delete folder;
 }
 
