@@ -74,7 +74,7 @@ TAB_ORDER = ["Load ROM", "Load BIOS", "Start", "About", AUTOSTART, "Exit"]
 BACKGROUND = {
     **GAPS,
     # Above the status bar, whose top some styles (Breeze) draw as a line.
-    "under Exit and About": (0, 472, 300, 8),
+    "under Exit and About": (0, 472, 300, 6),
     "right of the labels": (322, 265, 8, 205),
 }
 
@@ -116,6 +116,8 @@ def start_mutter_wayland(session):
     """mutter as GNOME's Wayland compositor, nested in the X server, with its
     Xwayland; the variables it gives the programs it starts are the session's."""
     command, env_path = environment_file(session, "mutter")
+    # Its screen, a window on the X server's: room for the window grown with GNOME's font.
+    session.env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = f"{SCREEN[0] - 24}x{SCREEN[1] - 48}"
     session.start_logged("mutter", ["mutter", "--nested", "--wayland", "--", *command])
     given = wait_for("mutter to start its programs", lambda: env_path.exists() and
                      read_environment(env_path), timeout=20)
@@ -761,8 +763,10 @@ def key_checks(launcher, shot):
     check(ticks[1] < ticks[0] // 2, f"Alt+U did not take the tick: {ticks[0]} pixels of the "
           f"tick before, {ticks[1]} after")
     session.keys("alt+u")
+    # Nearer the tick than the empty box: the focus drawn round the text beside it
+    # may shade a letter's edge in the area.
     wait_for("Alt+U to give the tick back", lambda: tick_pixels(
-        launcher.screenshot("tick.png"), box) == ticks[0])
+        launcher.screenshot("tick.png"), box) > (ticks[0] + ticks[1]) / 2)
     time.sleep(0.3)
     focus.settle("tick.png")
     saw(f"Alt+U took the tick and gave it back (the focus on {focus.control!r})")
