@@ -281,6 +281,7 @@ class Session:
 
     def __init__(self, desktop, scratch, processes):
         self.desktop, self.scratch, self.processes = desktop, scratch, processes
+        self.scale = None  # of the launchers' layout, once the first is found
         runtime = scratch / "runtime"
         runtime.mkdir(mode=0o700)
         home = scratch / "home"
@@ -456,37 +457,51 @@ class Launcher(StartedLauncher):
 
     def find_window(self, name="start.png"):
         """The content's top left on the screen, found by its picture, once it is painted:
-        (screenshot, x, y); the layout's scale, the picture's size at which it is found
-        (the window grows with a larger font). The search runs on a quarter of the size,
-        then at full size near what it found."""
+        (screenshot, x, y); and the layout's scale, the picture's size at which it is found
+        (the window grows with a larger font, and further where a style's margins need
+        it). The search runs on a quarter of the size at the font's scales, then at full
+        size near what it found, at sizes a pixel apart around it; a session's later
+        launchers have the first one's scale."""
         scratch = self.session.scratch
-        pictures = [self.picture(scale) for scale in SCALES]
+        known = self.session.scale
         found = []
 
         def painted():
             shot = self.screenshot(name)
             run("convert", str(shot), "-scale", "25%", str(scratch / "screen-4.png"))
-            matches = []
-            for scale, (picture, quarter) in zip(SCALES, pictures):
-                x, y, difference = best_match(scratch / "screen-4.png", quarter, scratch, "q")
-                matches.append((difference, scale, picture, x, y))
-            _, scale, picture, x, y = min(matches)
+            coarse = []
+            for scale in [known] if known else SCALES:
+                x, y, difference = best_match(scratch / "screen-4.png", self.picture(scale)[1],
+                                              scratch, "q")
+                coarse.append((difference, scale, x, y))
+            _, scale, x, y = min(coarse)
             width, height = self.scaled((0, 0, 330, 250), scale)[2:]
             left, top = max(0, 4 * x - 8), max(0, 4 * y - 8)
-            near = cropped(shot, (left, top, width + 16, height + 16), "near.png")
-            dx, dy, difference = best_match(near, picture, scratch, "n")
-            found.append((shot, left + dx, top + dy, difference, scale))
+            near = cropped(shot, (left, top, width + 32, height + 32), "near.png")
+
+            def match(scale):
+                dx, dy, difference = best_match(near, self.picture(scale)[0], scratch, "n")
+                return difference, scale, left + dx, top + dy
+
+            best = match(scale)
+            if not known:
+                for step in (4, 1):
+                    centre = round(best[1] * 330)
+                    best = min([best] + [match((centre + k * step) / 330)
+                                         for k in (-3, -2, -1, 1, 2, 3)])
+            found.append((shot, best[2], best[3], best[0], best[1]))
             # A window cut off shows part of its picture: near enough to be found here.
-            return found[-1] if difference < 0.12 else None
+            return found[-1] if best[0] < 0.12 else None
 
         try:
             shot, x, y, difference, self.scale = wait_for("the window's picture on the screen",
-                                                          painted, timeout=20)
+                                                          painted, timeout=30)
         except Failure:
             if not found:
                 raise
             raise Failure(f"the window's picture is nowhere on the screen: the nearest, at "
                           f"{found[-1][1:3]}, is {found[-1][3]:.3f} (RMS) away")
+        self.session.scale = self.scale
         self.origin = (x, y)
         return shot, x, y
 
@@ -507,7 +522,7 @@ class Launcher(StartedLauncher):
     def scaled(self, area, scale=None):
         """An area of the layout as the window has it at its scale (or at scale)."""
         scale = self.scale if scale is None else scale
-        return tuple(round(value * scale) for value in area)
+        return tuple(int(value * scale + 0.5) for value in area)  # as Qt rounds
 
     def stop(self):
         """Ends the launcher and waits until no window of it shows on the screen; the
