@@ -19,7 +19,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "header.xpm"
@@ -145,25 +144,41 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
     statusBar();
     setObjectName(QString::fromLatin1(name ? name : "Kovrane_v2_0"));
 
+    // The geometry is made for Qt's default font, 9 pt at 96 dpi: 12 px. A
+    // desktop's larger font cuts the longer texts off at that size (GTK's "Sans
+    // 10" and KDE's Noto Sans 10 pt are 13 px, GNOME's Cantarell 11 pt 15 px),
+    // so the whole window grows with its font's pixel size, as a Windows dialog
+    // does with its font, and never shrinks below the size it is made for. Each
+    // text's width grows with the pixel size, also where Japanese or Chinese
+    // letters come from another font at that size. A display scale leaves the
+    // font at 12 px logical pixels.
+    const qreal scale = std::max(1.0, QFontInfo(font()).pixelSize() / 12.0);
+    auto scaled = [scale](int length) { return qRound(length * scale); };
+
     QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     policy.setHeightForWidth(sizePolicy().hasHeightForWidth());
     setSizePolicy(policy);
+    setMinimumSize(scaled(21), scaled(22));
+    setMaximumSize(scaled(330), scaled(500));
+    setBaseSize(scaled(500), scaled(300));
     setAcceptDrops(true); // a ROM or BIOS dropped from a file manager
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("qt_central_widget"));
     setCentralWidget(central);
 
-    // Absolute positions, no layout: the window is cut off when shrunk, never
-    // rearranged. Creation order is the keyboard focus order. Each widget's
-    // geometry as made is kept here and set once the scale is known (below).
-    std::vector<std::pair<QWidget *, QRect>> made;
-    auto place = [&made](auto *widget, const char *objectName, int x, int y, int w, int h) {
+    // Absolute positions (scaled with the font, above), no layout: the window is
+    // cut off when shrunk, never rearranged. Creation order is the keyboard
+    // focus order.
+    auto place = [&scaled](auto *widget, const char *objectName, int x, int y, int w, int h) {
         widget->setObjectName(QString::fromLatin1(objectName));
-        made.emplace_back(widget, QRect(x, y, w, h));
+        widget->setGeometry(scaled(x), scaled(y), scaled(w), scaled(h));
         return widget;
     };
     pixmapLabel1 = place(new QLabel(central), "pixmapLabel1", 0, 0, 330, 250);
+    headerPixmap = pictureFor(pixmapLabel1);
+    pixmapLabel1->setPixmap(headerPixmap);
+    pixmapLabel1->setScaledContents(true);
     romButton = place(new QPushButton(central), "romButton", 10, 270, 80, 27);
     biosButton = place(new QPushButton(central), "biosButton", 10, 340, 80, 27);
     startButton = place(new QPushButton(central), "startButton", 10, 390, 80, 27);
@@ -178,31 +193,6 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
     process->setObjectName(QStringLiteral("process"));
 
     languageChange();
-
-    // The geometry is made for Qt's default font, 9 pt at 96 dpi: 12 px. A
-    // desktop's larger font cuts the longer texts off at that size (GTK's "Sans
-    // 10" and KDE's Noto Sans 10 pt are 13 px, GNOME's Cantarell 11 pt 15 px),
-    // so the whole window grows with its font's pixel size, as a Windows dialog
-    // does with its font, and never shrinks below the size it is made for. Each
-    // text's width grows with the pixel size, also where Japanese or Chinese
-    // letters come from another font at that size. Where a style's margins
-    // need more (Breeze's buttons, with "Ouvrir ROM" at Noto Sans 10 pt), it
-    // grows as much as the widest text's control needs. A display scale leaves
-    // the font at 12 px logical pixels.
-    qreal scale = std::max(1.0, QFontInfo(font()).pixelSize() / 12.0);
-    for (const auto &[widget, geometry] : made)
-        if (widget != pixmapLabel1)
-            scale = std::max(scale, widget->sizeHint().width() / qreal(geometry.width()));
-    auto scaled = [scale](int length) { return qRound(length * scale); };
-    for (const auto &[widget, geometry] : made)
-        widget->setGeometry(scaled(geometry.x()), scaled(geometry.y()), scaled(geometry.width()),
-            scaled(geometry.height()));
-    setMinimumSize(scaled(21), scaled(22));
-    setMaximumSize(scaled(330), scaled(500));
-    setBaseSize(scaled(500), scaled(300));
-    headerPixmap = pictureFor(pixmapLabel1);
-    pixmapLabel1->setPixmap(headerPixmap);
-    pixmapLabel1->setScaledContents(true);
     resize(QSize(scaled(330), scaled(500)).expandedTo(minimumSizeHint()));
 
     connect(exitButton, &QPushButton::clicked, this, &Kovrane_v2_0::exitButton_clicked);
