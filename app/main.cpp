@@ -52,12 +52,16 @@ private:
 // GPU driver stack to draw that frame (97 MiB against 45 through XWayland).
 // Qt 6.8.2 sends the framed size and is left alone. Only where XWayland is
 // there; Qt falls back to Wayland if it cannot connect.
+static bool onDesktop(const char *name)
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(QLatin1Char(':'))
+        .contains(QLatin1String(name), Qt::CaseInsensitive);
+}
+
 static bool xwaylandPreferredUnderGnome()
 {
-    const bool gnome = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
-                           .split(QLatin1Char(':'))
-                           .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
-    return gnome && QLibraryInfo::version() < QVersionNumber(6, 5)
+    return onDesktop("GNOME") && QLibraryInfo::version() < QVersionNumber(6, 5)
         && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && !qEnvironmentVariableIsEmpty("DISPLAY");
 }
@@ -145,13 +149,16 @@ static int execWithoutWaylandTeardown(QApplication &app, QWidget *window)
     std::_Exit(status);
 }
 
-// The window cannot grow beyond the size it opens at, so a maximize button in
-// its frame would do nothing (xfwm4, with the window in the corner it is
-// placed in) or only move the window to that corner (KWin): the frame offers
-// the usual buttons without it. Window managers on X11 and Qt's own frames
-// follow these flags; a Wayland compositor's frame does not hear of them.
-static Qt::WindowFlags framedWithoutMaximize()
+// The window cannot grow beyond the size it opens at, and xfwm4 places it in
+// the corner a maximized window takes, so there the maximize button of its
+// frame does nothing: under Xfce the frame offers the other buttons. Elsewhere
+// the window is a plain top-level one: mutter 48 on X11, told the same, still
+// shows the button and it then does nothing, while its maximize otherwise
+// works; KWin's moves the window to that corner.
+static Qt::WindowFlags windowFlags()
 {
+    if (!onDesktop("XFCE"))
+        return Qt::Window;
     return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 }
@@ -165,7 +172,7 @@ int main(int argc, char *argv[])
 
     // Owned by nobody on purpose: the program ends when its last window
     // closes, and the process takes the window with it.
-    auto *window = new Kovrane_v2_0(nullptr, nullptr, framedWithoutMaximize());
+    auto *window = new Kovrane_v2_0(nullptr, nullptr, windowFlags());
     window->setWindowTitle(QStringLiteral("Kovrane GUI v2.0"));
     showLeavingFramesToCompositor(window);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);

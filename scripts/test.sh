@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test headless.
-#     test.sh [--no-windows] [--no-desktops]
+#     test.sh [--no-windows] [--no-desktop-fonts]
 # --no-windows leaves out the Windows launcher's build and its tests (label windows);
-# --no-desktops the tests under the desktops' own compositors and with their fonts.
+# --no-desktop-fonts the real window with each desktop's font (desktopfonts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,14 +16,13 @@ for option in "$@"; do
         windows=false
         windows_build=
         ;;
-    --no-desktops)
-        # Debian 13's desktops are not yet passed: under GNOME 48 on X11 the frame
-        # offers a button that does nothing for this window, and with KDE Plasma 6's
-        # Breeze style the French Load buttons are 3 px short of their text.
-        leave_out+=(--exclude-regex '^(desktop-.*|desktopfonts)$')
+    --no-desktop-fonts)
+        # Not yet passed on Debian 13: with KDE Plasma 6's Breeze style the
+        # French Load buttons are 3 px short of their text.
+        leave_out+=(--exclude-regex '^desktopfonts$')
         ;;
     *)
-        echo "usage: scripts/test.sh [--no-windows] [--no-desktops]" >&2
+        echo "usage: scripts/test.sh [--no-windows] [--no-desktop-fonts]" >&2
         exit 2
         ;;
     esac
