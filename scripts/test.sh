@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test headless.
-#     test.sh [--no-windows] [--no-desktop-fonts]
+#     test.sh [--no-windows] [--leave-out REGEX]
 # --no-windows leaves out the Windows launcher's build and its tests (label windows);
-# --no-desktop-fonts the real window with each desktop's font (desktopfonts).
+# --leave-out the tests whose names match REGEX.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,22 +10,22 @@ windows=true
 leave_out=()
 # The Windows build that the Windows tests and the benchmark's smoke run look at.
 windows_build=$PWD/build-windows
-for option in "$@"; do
-    case "$option" in
+while [ $# -gt 0 ]; do
+    case "$1" in
     --no-windows)
         windows=false
         windows_build=
         ;;
-    --no-desktop-fonts)
-        # Not yet passed on Debian 13: with KDE Plasma 6's Breeze style the
-        # French Load buttons are 3 px short of their text.
-        leave_out+=(--exclude-regex '^desktopfonts$')
+    --leave-out)
+        leave_out+=(--exclude-regex "$2")
+        shift
         ;;
     *)
-        echo "usage: scripts/test.sh [--no-windows] [--no-desktop-fonts]" >&2
+        echo "usage: scripts/test.sh [--no-windows] [--leave-out REGEX]" >&2
         exit 2
         ;;
     esac
+    shift
 done
 $windows || leave_out+=(--label-exclude '^windows$')
 scripts/deps.sh @test
