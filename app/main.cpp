@@ -44,6 +44,14 @@ private:
     bool set;
 };
 
+// Whether XDG_CURRENT_DESKTOP names the desktop.
+static bool onDesktop(const char *name)
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(QLatin1Char(':'))
+        .contains(QLatin1String(name), Qt::CaseInsensitive);
+}
+
 // Under GNOME on Wayland, Qt 6.4 is better off on XWayland, where mutter frames
 // the window, as Qt 5 was on GNOME. mutter draws no frames for Wayland windows,
 // so Qt draws its own; Qt 6.4.2 sends mutter the window's maximum size without
@@ -52,13 +60,6 @@ private:
 // GPU driver stack to draw that frame (97 MiB against 45 through XWayland).
 // Qt 6.8.2 sends the framed size and is left alone. Only where XWayland is
 // there; Qt falls back to Wayland if it cannot connect.
-static bool onDesktop(const char *name)
-{
-    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
-        .split(QLatin1Char(':'))
-        .contains(QLatin1String(name), Qt::CaseInsensitive);
-}
-
 static bool xwaylandPreferredUnderGnome()
 {
     return onDesktop("GNOME") && QLibraryInfo::version() < QVersionNumber(6, 5)
