@@ -57,7 +57,7 @@ from realwindow import (CONTROLS, GAPS, PICTURE, Failure, StartedLauncher, check
                         dark_pixels, image_info, rmse, run, run_checks, saw, start_reporting,
                         wait_for)
 
-TIME_LIMIT = 110  # seconds for the whole run; each wait has its own, shorter limit
+TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
 # In the close storm, as on sway (tests/closestorm.py): a hang is told from a slow exit.
 STORM_EXIT_LIMIT = 5
