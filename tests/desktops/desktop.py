@@ -116,9 +116,10 @@ def start_mutter_wayland(session):
     """mutter as GNOME's Wayland compositor, nested in the X server, with its
     Xwayland; the variables it gives the programs it starts are the session's."""
     command, env_path = environment_file(session, "mutter")
-    # Its screen, a window on the X server's: room for the window grown with GNOME's font.
-    session.env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = f"{SCREEN[0] - 24}x{SCREEN[1] - 48}"
-    session.start_logged("mutter", ["mutter", "--nested", "--wayland", "--", *command])
+    # Its screen, a window on the X server's: room for the window grown with GNOME's
+    # font. For mutter alone: the session's programs never see the variable.
+    session.start_logged("mutter", ["mutter", "--nested", "--wayland", "--", *command],
+                         MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{SCREEN[0] - 24}x{SCREEN[1] - 48}")
     given = wait_for("mutter to start its programs", lambda: env_path.exists() and
                      read_environment(env_path), timeout=20)
     return {key: given[key] for key in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY")
@@ -309,9 +310,9 @@ class Session:
         saw(f"{desktop.variables.get('XDG_CURRENT_DESKTOP')} on {desktop.session_type}: "
             f"the screen at {self.screen}")
 
-    def start_logged(self, name, argv):
+    def start_logged(self, name, argv, **extra_env):
         log = open(self.scratch / f"{name}.log", "w")
-        return self.processes.start(argv, env=self.env, stdout=log, stderr=log)
+        return self.processes.start(argv, env={**self.env, **extra_env}, stdout=log, stderr=log)
 
     def x(self, *argv, display=None):
         """An X tool run on the X server (or on another display: Xwayland's)."""
