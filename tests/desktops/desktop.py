@@ -52,7 +52,7 @@ from pathlib import Path
 from typing import Callable
 
 sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
 from realwindow import (CONTROLS, GAPS, PICTURE, Failure, StartedLauncher, check, colours,
                         dark_pixels, image_info, rmse, run, run_checks, saw, start_reporting,
                         wait_for)

@@ -14,7 +14,7 @@ From outside: the window's size and size limits (xwininfo, xprop), each
 control where the font's scale puts it (AT-SPI), each showing its text and none
 running into its right edge (a screenshot). From the window's own widgets, in
 English and every language: each control's size hint in its real font within
-its size (tests/languageprobe.cpp, started as the launcher starts).
+its size (tests/widgets/languageprobe.cpp, started as the launcher starts).
 
     desktopfonts.py KOVRANE LANGUAGEPROBE [LANGUAGE...]
 """

@@ -31,6 +31,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
 from realwindow import Failure, run_checks
 from waylandwindow import AS_NOBODY, Session
 
