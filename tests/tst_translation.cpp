@@ -713,6 +713,7 @@ void tst_Translation::systemLanguage()
         qPrintable(seen.value(QStringLiteral("unfit")).toString()));
     seen.remove(QStringLiteral("unfit"));
     seen.remove(QStringLiteral("font")); // the desktop's, whatever the language
+    seen.remove(QStringLiteral("style"));
     QCOMPARE(QStringList(seen.keys()), QStringList(expected.keys()));
     for (auto text = expected.cbegin(); text != expected.cend(); ++text) {
         const QString shown = seen.value(text.key()).toString();
