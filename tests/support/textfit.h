@@ -7,10 +7,12 @@
 class QWidget;
 
 // The buttons, check boxes and labels with a text among the window's
-// children. A control's width must hold its size hint, which the style makes
-// of the text in the control's font (the marked letter's "&" left out, letters
-// of other scripts in the fonts Qt falls back on) and its own margins; its
-// height must hold the text's lines.
+// children. A control's width must hold its text in the control's font (the
+// marked letter's "&" left out, letters of other scripts in the fonts Qt falls
+// back on) with what the style draws around it: a check box's size hint, a
+// label's; for a push button, the style's frame around the rectangle it draws
+// the text in and the style's button margin in there. Its height must hold
+// the text's lines.
 struct TextFit
 {
     int checked = 0;
