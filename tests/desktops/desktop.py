@@ -65,9 +65,10 @@ from realwindow import (CONTROLS, GAPS, PICTURE, Failure, StartedLauncher, check
 TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
 # The close storm's launchers on a Wayland compositor, after the checks: a fault of
-# closing that shows in 1 close in 10 fails it with odds of 9 to 1 ((9/10)^20 < 1/8).
-# Qt's own teardown, which hangs in 1 close in 14 on sway (tests/closestorm.py),
-# hangs in about 1 in 300 here (KWin), too seldom for any storm of a test's length.
+# closing that shows in 1 close in 10 fails it 7 times in 8 ((9/10)^20 < 1/8). Qt's
+# own teardown, which hangs after 1 close in 8 to 14 on sway (tests/closestorm.py),
+# hung after 1 of 500 under KWin 5.27 and after none of 30 to 100 under weston, KWin
+# 6.3 or mutter 48: too seldom here for a storm of a test's length to show it.
 STORM_ROUNDS = 20
 SCREEN = (1024, 768)
 ROM = "game.rom"
@@ -966,12 +967,39 @@ def storm(session, kovrane, work, rounds, counting=False):
     session.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
     how = session.desktop.closes[0]
     started = 0
-    button = None  # the close button's place from the content's top left, once found
+    # The content's top left from the top left of what a window changes on the screen
+    # as it shows (its frame's), and the close button's from the content's: the same
+    # for every window, taken from one found by its picture.
+    content = button = None
+
+    def close_button(launcher, before):
+        """Where the window's close button is. The compositor may put each window
+        elsewhere (weston does, at random); a search for its picture on the whole screen
+        takes seconds, so the window is first looked for where the screen changed."""
+        nonlocal content, button
+        shot = launcher.screenshot(f"storm-{started}.png")
+        changed = re.fullmatch(r"\d+x\d+\+(\d+)\+(\d+)", run(
+            "convert", str(before), str(shot), "-compose", "difference", "-composite",
+            "-colorspace", "Gray", "-threshold", "5%", "-format", "%@", "info:"))
+        if content and changed:
+            x, y = int(changed[1]) + content[0], int(changed[2]) + content[1]
+            launcher.scale = session.scale
+            top = cropped(shot, (x, y, *launcher.scaled((0, 0, 330, 250))[2:]), "top.png")
+            if rmse(top, launcher.picture(launcher.scale)[0]) < 0.12:
+                return x + button[0], y + button[1]
+        shot, x, y = launcher.find_window(f"storm-{started}.png")
+        if changed:
+            content = (x - int(changed[1]), y - int(changed[2]))
+        if not button:
+            bx, by = frame_checks(launcher, shot)[0]
+            button = (bx - x, by - y)
+        return x + button[0], y + button[1]
 
     def run_once():
-        nonlocal started, button
+        nonlocal started
         drawing.settled(0.2)
         started += 1
+        before = session.screenshot("storm-before.png") if how == "button" else None
         launcher = Launcher(session, kovrane, work, f"storm-{started}")
         if not drawing.drawn(15):
             launcher.end()
@@ -981,13 +1009,7 @@ def storm(session, kovrane, work, rounds, counting=False):
             return ("ended early", f"status {launcher.process.returncode} before its close: "
                     f"{launcher.output().strip()[-500:]}", None)
         if how == "button":
-            # Where the compositor put the window: the frame, the same each time, is
-            # looked at once.
-            shot, x, y = launcher.find_window(f"storm-{started}.png")
-            if not button:
-                bx, by = frame_checks(launcher, shot)[0]
-                button = (bx - x, by - y)
-            session.point(x + button[0], y + button[1])
+            session.point(*close_button(launcher, before))
         session.x("xdotool", "key", "--delay", "30", "Tab", "Tab", "Tab")
         if how == "button":
             session.press()
