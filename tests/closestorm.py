@@ -14,7 +14,9 @@ side (one launcher at a time on each), and prints how many runs ended well, hung
 otherwise, and the median time from the close to the exit, as one line of
 tab-separated "key value" pairs for the benchmark. The compositors and the
 launchers run as nobody, as in the Wayland window test; the script talks to
-sway over its IPC socket itself and types with wtype.
+sway over its IPC socket itself and types with wtype. The desktop tests
+(tests/desktops/desktop.py) run the same storm under each desktop's Wayland
+compositor, each run judged and the whole reported by the functions here.
 """
 
 import argparse
