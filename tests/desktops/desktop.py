@@ -1056,6 +1056,8 @@ def test(name, kovrane, fake_emulator, screenshot, storm_rounds, counting, scrat
         shot, _, _ = launcher.find_window(f"button-{index}.png")
         button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
         launcher.stop()
+    # Under GNOME, Qt 6.4's launcher is an XWayland client: there the storm closes
+    # an X11 window that mutter frames, and Qt takes it down as on X11.
     if desktop.session_type == "wayland":
         storm(session, kovrane, work, STORM_ROUNDS)
     if screenshot:
