@@ -31,7 +31,7 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   manager's close on X11), each on a launcher of its own: it must end within
   1 s with status 0, having printed nothing;
 - on a Wayland compositor, the close storm: launchers one after another, as
-  tests/closestorm.py closes them on sway, each shown, given keys and closed the
+  tests/wayland/closestorm.py closes them on sway, each shown, given keys and closed the
   desktop's first way (its close key, else the frame's close button), must each
   end within 5 s with status 0, printing nothing.
 
@@ -67,7 +67,7 @@ TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter li
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
 # The close storm's launchers on a Wayland compositor, after the checks: a fault of
 # closing that shows in 1 close in 10 fails it 7 times in 8 ((9/10)^20 < 1/8). Qt's
-# own teardown, which hangs after 1 close in 8 to 14 on sway (tests/closestorm.py),
+# own teardown, which hangs after 1 close in 8 to 14 on sway (tests/wayland/closestorm.py),
 # hung after 1 of 500 under KWin 5.27 and after none of 30 to 100 under weston, KWin
 # 6.3 or mutter 48: too seldom here for a storm of a test's length to show it.
 STORM_ROUNDS = 20
@@ -958,7 +958,7 @@ def close_through_window_manager(window, display_name):
 
 
 def storm(session, kovrane, work, rounds, counting=False):
-    """Launchers one after another, as tests/closestorm.py runs them on sway: each
+    """Launchers one after another, as tests/wayland/closestorm.py runs them on sway: each
     shown, given keys (Tab, which repaints the buttons) and closed the desktop's
     first way (its close key, else the frame's close button). Each must end within
     closestorm.EXIT_LIMIT s with status 0, having printed nothing; counting, every
