@@ -168,6 +168,30 @@ def plasma_dialog(variables):
     return "" if variables["KDE_SESSION_VERSION"] == "5" else "KDE"
 
 
+def start_udisks(session):
+    """The system bus of Plasma's session, with udisks2 on it, which plasma-workspace
+    brings: a stand-in with no disks (udisks.py). A bus of the session bus's own
+    configuration stands in for the system's. Returns the variable that names it."""
+    address = start_reporting(
+        session.processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}",
+                            f"--address=unix:path={session.env['XDG_RUNTIME_DIR']}/system_bus"],
+        session.scratch / "system-bus.log", env=session.env)
+    variables = {"DBUS_SYSTEM_BUS_ADDRESS": address}
+    session.start_logged("udisks", ["/usr/bin/python3", str(Path(__file__).with_name(
+        "udisks.py"))], **variables)
+
+    def named():
+        answer = subprocess.run(
+            ["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+             "string:org.freedesktop.UDisks2"], env={**session.env, **variables},
+            capture_output=True, text=True, timeout=30)
+        return "boolean true" in answer.stdout
+
+    wait_for("udisks2 on the system bus", named, timeout=20)
+    return variables
+
+
 def start_kwin_wayland(session):
     """KWin as Plasma's Wayland compositor, nested in the X server, with its Xwayland.
     The installed kwin_wayland carries a file capability that these machines refuse
@@ -185,7 +209,7 @@ def start_kwin_wayland(session):
                                   str(script)])
     given = wait_for("kwin_wayland to start its programs", lambda: env_path.exists() and
                      read_environment(env_path), timeout=30)
-    return {**plasma_version(session), **{key: given[key] for key in (
+    return {**plasma_version(session), **start_udisks(session), **{key: given[key] for key in (
         "WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY") if key in given}}
 
 
@@ -210,7 +234,7 @@ def start_kwin_x11(session):
     session.start_logged("kwin", ["kwin_x11", "--replace"])
     session.wait_for_window_manager()
     wait_for("KWin's shortcuts", lambda: kwin_shortcuts(session), timeout=30)
-    return plasma_version(session)
+    return {**plasma_version(session), **start_udisks(session)}
 
 
 def start_xfwm4(session):
