@@ -50,7 +50,7 @@ if [ -z "$mirrors" ]; then
     echo "debian13: no Debian archive for $host named in /etc/apt" >&2
     exit 1
 fi
-mapfile -t packages < <(scripts/deps.sh --print @build @test | sort -u)
+mapfile -t packages < <(scripts/deps.sh --print --release debian13 @build @test | sort -u)
 # Recommends too, as apt-get installs them on a machine.
 options=(--variant=apt --aptopt='APT::Install-Recommends "true"'
     --include="$(IFS=,; echo "${packages[*]}")")

@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
 # Installs those of the named Debian/Ubuntu packages that are not installed yet.
-#     deps.sh [--print] PACKAGE|@LIST...
+#     deps.sh [--print] [--release RELEASE] PACKAGE|@LIST...
 # @LIST stands for the packages in scripts/packages/LIST (one a line, # comments);
 # a name with a minus after it (apt's own syntax) is a package kept out, one
 # that another's Recommends would bring, and is left alone where it is already
-# installed. --print prints the packages, one a line, and installs nothing.
+# installed. A name followed by releases in brackets, "NAME [debian13]", is
+# for those releases only (os-release's ID and VERSION_ID, as RELEASE names
+# one; by default this machine's). --print prints the packages, one a line,
+# and installs nothing.
 set -euo pipefail
 lists=$(dirname "$0")/packages
 
 print=false
-if [ "${1:-}" = --print ]; then
-    print=true
+release=$(. /etc/os-release && echo "${ID:-}${VERSION_ID:-}")
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --print) print=true ;;
+    --release)
+        release=$2
+        shift
+        ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 packages=()
 for name in "$@"; do
     if [ "${name#@}" != "$name" ]; then
-        mapfile -t -O ${#packages[@]} packages < <(sed 's/#.*//; /^[[:space:]]*$/d' "$lists/${name#@}")
+        mapfile -t -O ${#packages[@]} packages < <(
+            sed 's/#.*//; /^[[:space:]]*$/d' "$lists/${name#@}" |
+                awk -v release="$release" '{ gsub(/[][]/, " ")
+                    for (i = 2; i <= NF && $i != release; i++) ; }
+                    NF == 1 || i <= NF { print $1 }')
     else
         packages+=("$name")
     fi

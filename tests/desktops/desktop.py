@@ -23,10 +23,11 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
 - the keys: Tab walks the controls in their order (the focus seen moving on the
   screen), Alt+U takes the tick and gives it back, Alt+S without a ROM opens a
   box that Return closes, Alt+A and Space open the ROM dialog;
-- the dialog: where the desktop's own is expected (GTK's on GNOME), it is that
-  one, in the launcher's folder with the ROM filter (read on AT-SPI); the ROM's
-  name typed into it and Return start the emulator with the ROM's whole path
-  and the session's environment, nothing more; Start starts it again;
+- the dialog: the one expected there, the desktop's own (GTK's on GNOME and
+  Xfce, KDE's on Plasma 6) or Qt's own, in the launcher's folder with the ROM
+  filter (read on AT-SPI); the ROM's name typed into it and Return start the
+  emulator with the ROM's whole path and the session's environment, nothing
+  more; Start starts it again;
 - the desktop's own closes (its close key, the frame's close button, the window
   manager's close on X11), each on a launcher of its own: it must end within
   1 s with status 0, having printed nothing;
@@ -102,8 +103,9 @@ class Desktop:
     start: Callable
     closes: tuple  # of "key" (close_key), "button" (the frame's close), "window manager"
     close_key: tuple = ("alt", "F4")
-    # Whose file dialog the launcher shows there: "" for Qt's own, "GTK" for GTK's.
-    dialog: str = ""
+    # Whose file dialog the launcher shows there: "" for Qt's own, "GTK" for GTK's, "KDE"
+    # for KDE's; or a function of the session's variables that says which.
+    dialog: Callable | str = ""
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
     programs: tuple = ()  # the commands it needs, named when one is missing
@@ -170,6 +172,36 @@ def plasma_version(session):
             "DESKTOP_SESSION": "plasmawayland" if wayland and found[1] == "5" else "plasma"}
 
 
+def plasma_dialog(variables):
+    """KDE's own file dialog comes with Plasma 6's platform theme for Qt 6 programs
+    (plasma-integration); Plasma 5's (Debian 12) is for Qt 5 programs only."""
+    return "" if variables["KDE_SESSION_VERSION"] == "5" else "KDE"
+
+
+def start_udisks(session):
+    """The system bus of Plasma's session, with udisks2 on it, which plasma-workspace
+    brings: a stand-in with no disks (udisks.py). A bus of the session bus's own
+    configuration stands in for the system's. Returns the variable that names it."""
+    address = start_reporting(
+        session.processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}",
+                            f"--address=unix:path={session.env['XDG_RUNTIME_DIR']}/system_bus"],
+        session.scratch / "system-bus.log", env=session.env)
+    variables = {"DBUS_SYSTEM_BUS_ADDRESS": address}
+    session.start_logged("udisks", ["/usr/bin/python3", str(Path(__file__).with_name(
+        "udisks.py"))], **variables)
+
+    def named():
+        answer = subprocess.run(
+            ["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+             "string:org.freedesktop.UDisks2"], env={**session.env, **variables},
+            capture_output=True, text=True, timeout=30)
+        return "boolean true" in answer.stdout
+
+    wait_for("udisks2 on the system bus", named, timeout=20)
+    return variables
+
+
 def start_kwin_wayland(session):
     """KWin as Plasma's Wayland compositor, nested in the X server, with its Xwayland.
     The installed kwin_wayland carries a file capability that these machines refuse
@@ -187,7 +219,7 @@ def start_kwin_wayland(session):
                                   str(script)])
     given = wait_for("kwin_wayland to start its programs", lambda: env_path.exists() and
                      read_environment(env_path), timeout=30)
-    return {**plasma_version(session), **{key: given[key] for key in (
+    return {**plasma_version(session), **start_udisks(session), **{key: given[key] for key in (
         "WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY") if key in given}}
 
 
@@ -212,7 +244,7 @@ def start_kwin_x11(session):
     session.start_logged("kwin", ["kwin_x11", "--replace"])
     session.wait_for_window_manager()
     wait_for("KWin's shortcuts", lambda: kwin_shortcuts(session), timeout=30)
-    return plasma_version(session)
+    return {**plasma_version(session), **start_udisks(session)}
 
 
 def start_xfwm4(session):
@@ -242,10 +274,10 @@ def start_weston(session):
 
 
 DESKTOPS.update({
-    "kwin-wayland": Desktop("wayland", PLASMA, start_kwin_wayland,
-                            ("key", "button"), programs=("kwin_wayland",)),
-    "kwin-x11": Desktop("x11", PLASMA, start_kwin_x11,
-                        ("key", "button", "window manager"), programs=("kwin_x11",)),
+    "kwin-wayland": Desktop("wayland", PLASMA, start_kwin_wayland, ("key", "button"),
+                            dialog=plasma_dialog, programs=("kwin_wayland",)),
+    "kwin-x11": Desktop("x11", PLASMA, start_kwin_x11, ("key", "button", "window manager"),
+                        dialog=plasma_dialog, programs=("kwin_x11",)),
     "xfwm4": Desktop("x11", {"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce",
                              "DESKTOP_SESSION": "xfce"}, start_xfwm4,
                      ("key", "button", "window manager"), dialog="GTK",
@@ -308,7 +340,13 @@ class Session:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
             processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
             scratch / "dbus.log", env=self.env)
+        # Assistive technologies on, as a screen reader turns them on: Qt's windows, like
+        # GTK's, are then on AT-SPI, where the file dialog is read.
+        run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+            "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+            "variant:boolean:true", env=self.env)
         self.env.update(desktop.start(self))
+        self.dialog = desktop.dialog(self.env) if callable(desktop.dialog) else desktop.dialog
         if desktop.portal:
             self.start_portal(desktop.portal)
         self.screen = self.find_screen()
@@ -818,15 +856,20 @@ def key_checks(launcher, shot):
     return focus
 
 
-def desktop_dialog(launcher):
-    """GTK's file dialog in the launcher, as AT-SPI shows it (GTK serves it whenever the
-    session's accessibility bus is there): (the folder it is in, the filter it shows)."""
+def file_dialog(launcher):
+    """The launcher's file dialog as AT-SPI shows it: (whose it is, "GTK", "KDE" or "" for
+    Qt's own; the folder it is in; the filter it shows). GTK's is a file chooser, its path
+    bar with the folder's button pressed (GTK serves it whenever the session's
+    accessibility bus is there). Qt's own and KDE's are Qt dialogs, with a box that lists
+    the launcher's filters and one that names the folder's path; KDE's also shows the path
+    as a row of buttons, a folder each, from the root down."""
     import pyatspi
 
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = launcher.session.env["DBUS_SESSION_BUS_ADDRESS"]
 
-    def find(accessible, role, found, depth=0):
-        if accessible.getRoleName() == role:
+    def find(accessible, role, found=None, depth=0):
+        found = [] if found is None else found
+        if accessible.getRole() == role:
             found.append(accessible)
         if depth < 16:
             for child in accessible:
@@ -834,20 +877,40 @@ def desktop_dialog(launcher):
                     find(child, role, found, depth + 1)
         return found
 
-    def chooser():
+    def filter_boxes(dialog):
+        return [box for box in find(dialog, pyatspi.ROLE_COMBO_BOX)
+                if any(item.name.startswith("All files")
+                       for item in find(box, pyatspi.ROLE_LIST_ITEM))]
+
+    def dialogs():
         desktop = pyatspi.Registry.getDesktop(0)
         desktop.clearCache()
-        return [top for app in desktop if app is not None
-                and app.get_process_id() == launcher.process.pid
-                for top in app if top.getRoleName() == "file chooser"]
+        tops = [top for app in desktop if app is not None
+                and app.get_process_id() == launcher.process.pid for top in app]
+        # A Qt dialog that a platform theme's stands in for is there too, without controls.
+        return [top for top in tops if top.getRole() == pyatspi.ROLE_FILE_CHOOSER
+                or top.getRole() == pyatspi.ROLE_DIALOG and filter_boxes(top)]
 
-    dialog = wait_for("the desktop's file dialog on AT-SPI", chooser, timeout=10)[0]
-    folders = [b.name for b in find(dialog, "toggle button", [])
-               if b.getState().contains(pyatspi.STATE_CHECKED)]
-    filters = [c.name.strip() for c in find(dialog, "combo box", [])]
-    check(len(folders) == 1 and len(filters) == 1,
-          f"the dialog's path bar shows {folders}, its filters {filters}")
-    return folders[0], filters[0]
+    found = wait_for("the file dialog on AT-SPI", dialogs, timeout=10)
+    check(len(found) == 1, f"the launcher shows {len(found)} file dialogs on AT-SPI")
+    dialog = found[0]
+    if dialog.getRole() == pyatspi.ROLE_FILE_CHOOSER:
+        folders = [b.name for b in find(dialog, pyatspi.ROLE_TOGGLE_BUTTON)
+                   if b.getState().contains(pyatspi.STATE_CHECKED)]
+        filters = [c.name.strip() for c in find(dialog, pyatspi.ROLE_COMBO_BOX)]
+        check(len(folders) == 1 and len(filters) == 1,
+              f"GTK's dialog's path bar shows {folders}, its filters {filters}")
+        return "GTK", folders[0], filters[0]
+    paths = [box.name for box in find(dialog, pyatspi.ROLE_COMBO_BOX) if box.name.startswith("/")]
+    filters = [box.name.strip() for box in filter_boxes(dialog)]
+    check(len(paths) == 1 and len(filters) == 1,
+          f"the dialog names the paths {paths}, the filters {filters}")
+    path = Path(paths[0])  # without KDE's slash at the end
+    buttons = [b.name for b in find(dialog, pyatspi.ROLE_PUSH_BUTTON)
+               if b.getState().contains(pyatspi.STATE_SHOWING)]
+    parts = list(path.parts)
+    kde = any(buttons[i:i + len(parts)] == parts for i in range(len(buttons)))
+    return "KDE" if kde else "", str(path), filters[0]
 
 
 def keyboard_again(launcher, before, area, name):
@@ -880,11 +943,15 @@ def dialog_checks(launcher, focus):
     opened = wait_for("the ROM dialog", lambda: new_window(launcher, before, "dialog.png"))
     saw(f"Alt+A and Space opened the ROM dialog ({opened})")
     time.sleep(1)  # the dialog reads its folder
-    if session.desktop.dialog:
-        folder, shown = desktop_dialog(launcher)
-        check(folder == launcher.work.name and shown.startswith("ROM files"),
-              f"the desktop's dialog shows the folder {folder!r} and the filter {shown!r}")
-        saw(f"the desktop's own dialog, in the folder {folder!r}, with the filter {shown!r}")
+    whose, folder, shown = file_dialog(launcher)
+    names = {"GTK": "GTK's", "KDE": "KDE's", "": "Qt's own"}
+    check(whose == session.dialog, f"the file dialog is {names[whose]}, not "
+          f"{names[session.dialog]}" + (" (plasma-integration brings it)"
+                                        if session.dialog == "KDE" else ""))
+    work = launcher.work.name if whose == "GTK" else str(launcher.work.resolve())
+    check(folder == work and shown.startswith("ROM files"),
+          f"{names[whose]} dialog shows the folder {folder!r} and the filter {shown!r}")
+    saw(f"{names[whose]} file dialog, in the folder {folder!r}, with the filter {shown!r}")
     session.type(ROM)
     time.sleep(0.5)
     session.keys("Return")
