@@ -456,7 +456,7 @@ class Launcher(StartedLauncher):
         self.running()
         return self.session.screenshot(name)
 
-    def find_window(self, name="start.png"):
+    def find_window(self, name="start.png", timeout=30):
         """The content's top left on the screen, found by its picture, once it is painted:
         (screenshot, x, y); and the layout's scale, the picture's size at which it is found
         (the window grows with a larger font, and further where a style's margins need
@@ -496,7 +496,7 @@ class Launcher(StartedLauncher):
 
         try:
             shot, x, y, difference, self.scale = wait_for("the window's picture on the screen",
-                                                          painted, timeout=30)
+                                                          painted, timeout=timeout)
         except Failure:
             if not found:
                 raise
@@ -525,11 +525,13 @@ class Launcher(StartedLauncher):
         scale = self.scale if scale is None else scale
         return tuple(int(value * scale + 0.5) for value in area)  # as Qt rounds
 
-    def stop(self):
-        """Ends the launcher and waits until no window of it shows on the screen; the
-        pointer then goes to the screen's corner, off the next launcher's frame, where
-        a button under it would be drawn hovered, with its tip."""
-        self.end()
+    def stop(self, ended=False):
+        """Ends the launcher (unless it has ended) and waits until no window of it shows
+        on the screen, which a compositor's closing animation keeps there a while (weston's
+        fades the last picture out); the pointer then goes to the screen's corner, off the
+        next launcher's frame, where a button under it would be drawn hovered, with its tip."""
+        if not ended:
+            self.end()
         screen = self.session.screen
         self.session.x("xdotool", "mousemove", str(screen[0] + screen[2] - 1),
                        str(screen[1] + screen[3] - 1))
@@ -689,15 +691,28 @@ def x_window_checks(launcher):
 
 
 def button_check(launcher, button, shot):
-    """A frame button other than the close must do something: the window must change."""
+    """A frame button other than the close must do something: the window must change, and
+    the launcher run on. A window the button moved (a maximize) must show whole where it
+    went; one that no longer shows (a minimize) is not looked for further."""
     bx, by = button
+    before = launcher.origin
     launcher.session.click(bx, by)
     time.sleep(1)
     after = launcher.screenshot("button-clicked.png")
     check(not same_area(after, shot, launcher.on_screen((0, 0, WIDTH, HEIGHT))),
           f"the frame's button at {bx},{by} does nothing for this window: the window is as "
           "it was")
-    saw(f"the frame's button at {bx},{by} changes the window")
+    try:
+        moved, x, y = launcher.find_window("button-moved.png", timeout=0)
+    except Failure:
+        launcher.running()
+        saw(f"the frame's button at {bx},{by} takes the window off the screen")
+        return
+    if (x, y) == before:
+        saw(f"the frame's button at {bx},{by} changes the window where it is")
+        return
+    whole_window(launcher, moved, x, y)
+    saw(f"the frame's button at {bx},{by} moves the window to {x},{y}, whole")
 
 
 def changed_controls(launcher, before, after):
@@ -917,6 +932,7 @@ def close(launcher, how, button):
     check(output == "", f"kovrane printed after {what}: {output}")
     saw(f"{what}: kovrane ended within {elapsed * 1e3:.0f} ms of the last event, with status "
         "0, printing nothing")
+    launcher.stop(ended=True)
 
 
 def close_through_window_manager(window, display_name):
