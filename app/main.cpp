@@ -110,19 +110,19 @@ static void showLeavingFramesToCompositor(QWidget *window)
     window->show();
 }
 
-// Lets the window take the size the compositor gives it while it is maximized,
-// where Qt draws its frame on Wayland with a Qt before 6.8. That frame offers
-// maximize whatever the window says (Qt 6.4's bradient draws and handles the
-// button always), and Qt 6.4.2 then holds the window to its maximum size, so
-// the frame it commits (336x533) does not match the maximized size the
-// compositor configured (the screen's): weston ends the connection for that (a
-// protocol error, status 1). Qt 6.8.2 takes the configured size, the controls
-// keeping their places at the top left, and is left alone; versions between
-// were not tried. The request reaches the window's state as the button sends
-// it, before the compositor can answer, so the limit is lifted in time, and it
-// comes back as the window leaves the state. Where the compositor draws the
-// frame (no frame margins of Qt's), its maximize stays as it was.
-static void maximizedAsTheCompositorConfigures(QWidget *widget)
+// Lets the window take the size the compositor configures while it is
+// maximized, where Qt draws its own frame on Wayland (weston) with a Qt before
+// 6.8. That frame offers maximize whatever the window says, and Qt 6.4.2 holds
+// the window to its maximum size, so the frame it commits (336x533) does not
+// match the maximized size configured (the screen's): weston ends the
+// connection for that, a protocol error, and the launcher exits with status 1
+// (tests/desktops/desktop.py weston, weston 10). Qt 6.8.2 takes the configured
+// size, the controls keeping their places at the top left (weston 14), and is
+// left alone; versions between were not tried. The limit is lifted as the
+// button asks for the state, before the compositor can answer, and comes back
+// as the window leaves it, so the window keeps its own size otherwise. A
+// compositor's own frame (no margins of Qt's) and X11 are left as they are.
+static void takeConfiguredSizeWhileMaximized(QWidget *widget)
 {
     if (!onWayland() || QLibraryInfo::version() >= QVersionNumber(6, 8))
         return;
@@ -203,7 +203,7 @@ int main(int argc, char *argv[])
     auto *window = new Kovrane_v2_0(nullptr, nullptr, windowFlags());
     window->setWindowTitle(QStringLiteral("Kovrane GUI v2.0"));
     showLeavingFramesToCompositor(window);
-    maximizedAsTheCompositorConfigures(window);
+    takeConfiguredSizeWhileMaximized(window);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
 
     return execWithoutWaylandTeardown(app, window);
