@@ -18,7 +18,9 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   with the window's background between them;
 - the frame: a title bar over the content, with the caption in it, and no
   frame button that does nothing for this window (each but the close is
-  clicked, on a launcher of its own, and must change what the screen shows);
+  clicked, on a launcher of its own, and must change what the screen shows,
+  the launcher running on; a window it moves, as a maximize does, must show
+  whole where it went);
 - the keys: Tab walks the controls in their order (the focus seen moving on the
   screen), Alt+U takes the tick and gives it back, Alt+S without a ROM opens a
   box that Return closes, Alt+A and Space open the ROM dialog;
@@ -28,7 +30,8 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   and the session's environment, nothing more; Start starts it again;
 - the desktop's own closes (its close key, the frame's close button, the window
   manager's close on X11), each on a launcher of its own: it must end within
-  1 s with status 0, having printed nothing.
+  1 s with status 0, having printed nothing, and its window leave the screen
+  before the next launcher starts.
 
 With --storm it makes none of these checks but closes launchers one after
 another, as tests/closestorm.py does on sway: each shown, given keys and closed
