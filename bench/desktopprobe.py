@@ -29,7 +29,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "desktops"))
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "x11"))
 from desktop import DESKTOPS, Drawing, Session
 from realwindow import Failure, run_checks
 

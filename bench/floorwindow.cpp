@@ -1,6 +1,7 @@
 #include "floorwindow.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -8,23 +9,30 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
+
 #include "headerpixels.h"
 
 QMainWindow *makeFloorWindow()
 {
     auto *window = new QMainWindow;
     window->statusBar();
+    // With a font larger than 12 px the launcher grows as a whole, and so does the floor.
+    const qreal scale = std::max(1.0, QFontInfo(window->font()).pixelSize() / 12.0);
+    auto scaled = [scale](int length) { return qRound(length * scale); };
     window->setSizePolicy(QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed));
-    window->setMinimumSize(21, 22);
-    window->setMaximumSize(330, 500);
-    window->setBaseSize(500, 300);
+    window->setMinimumSize(scaled(21), scaled(22));
+    window->setMaximumSize(scaled(330), scaled(500));
+    window->setBaseSize(scaled(500), scaled(300));
     auto *central = new QWidget(window);
     window->setCentralWidget(central);
 
     auto *picture = new QLabel(central);
-    picture->setGeometry(0, 0, 330, 250);
-    // Above 100 % the launcher shows the drawing at twice the size, and so does the floor.
-    const bool twice = picture->devicePixelRatioF() > 1;
+    picture->setGeometry(0, 0, scaled(330), scaled(250));
+    // Where the label has more device pixels than 330x250 (a display scale or a
+    // larger font) the launcher shows the drawing at twice the size, and so
+    // does the floor.
+    const bool twice = picture->devicePixelRatioF() * scale > 1;
     QPixmap pixmap = QPixmap::fromImage(
         QImage(reinterpret_cast<const uchar *>(twice ? headerPixels2x : headerPixels),
             twice ? headerPixels2xWidth : headerPixelsWidth,
@@ -32,13 +40,13 @@ QMainWindow *makeFloorWindow()
     pixmap.setDevicePixelRatio(twice ? 2 : 1);
     picture->setPixmap(pixmap);
     picture->setScaledContents(true);
-    auto button = [central](const char *text, int x, int y) {
+    auto button = [central, &scaled](const char *text, int x, int y) {
         auto *widget = new QPushButton(QString::fromLatin1(text), central);
-        widget->setGeometry(x, y, 80, 27);
+        widget->setGeometry(scaled(x), scaled(y), scaled(80), scaled(27));
     };
-    auto label = [central](const char *text, int x, int y, int w) {
+    auto label = [central, &scaled](const char *text, int x, int y, int w) {
         auto *widget = new QLabel(QString::fromLatin1(text), central);
-        widget->setGeometry(x, y, w, 20);
+        widget->setGeometry(scaled(x), scaled(y), scaled(w), scaled(20));
     };
     button("Lo&ad ROM", 10, 270);
     button("Loa&d BIOS", 10, 340);
@@ -47,12 +55,12 @@ QMainWindow *makeFloorWindow()
     label("No ROM loaded", 100, 275, 210);
     auto *autostart
         = new QCheckBox(QStringLiteral("A&utostart ROM file after loading it"), central);
-    autostart->setGeometry(10, 310, 230, 20);
+    autostart->setGeometry(scaled(10), scaled(310), scaled(230), scaled(20));
     autostart->setChecked(true);
     label("Using default BIOS", 100, 345, 220);
     button("E&xit", 10, 440);
 
     window->setWindowTitle(QStringLiteral("Kovrane GUI v2.0"));
-    window->resize(QSize(330, 500).expandedTo(window->minimumSizeHint()));
+    window->resize(QSize(scaled(330), scaled(500)).expandedTo(window->minimumSizeHint()));
     return window;
 }

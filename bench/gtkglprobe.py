@@ -16,7 +16,7 @@ import sys
 from pathlib import Path
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "x11"))
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "desktops"))
 from gtkgl import Session
 from realwindow import Failure, run_checks, start_reporting

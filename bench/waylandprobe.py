@@ -3,7 +3,7 @@
 - exec to the window mapped in the compositor (sway's window event), RSS one
   second later, and the compositor's close to the process's exit, in runs
   that alternate launcher and floor, each ratio taken pair by pair;
-- over many closes with keys (tests/closestorm.py's runs, on compositors side
+- over many closes with keys (tests/wayland/closestorm.py's runs, on compositors side
   by side), how many runs hung or aborted: the launcher's, and those of the
   launcher as it was before it ended itself on Wayland (Qt's teardown).
 
@@ -23,7 +23,8 @@ import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "x11"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "wayland"))
 from closestorm import MAP_LIMIT, Storm, SwayIpc, counts, storms
 from realwindow import Failure, run_checks
 

@@ -10,7 +10,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "x11"))
 from realwindow import check, colours, run, run_checks, start_reporting, visible_windows, wait_for  # noqa: E402
 
 

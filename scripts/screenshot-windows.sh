@@ -9,7 +9,7 @@ scripts/deps.sh xvfb xdotool x11-utils imagemagick wine wine64 xclip binutils-mi
 scripts/windows.sh
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-/usr/bin/python3 tests/wine.py prefix "$scratch/prefix"
+/usr/bin/python3 tests/windows/wine.py prefix "$scratch/prefix"
 mkdir -p docs
-/usr/bin/python3 tests/wine.py window --build build-windows --prefix "$scratch/prefix" \
+/usr/bin/python3 tests/windows/wine.py window --build build-windows --prefix "$scratch/prefix" \
     --screenshot docs/screenshot-windows.png

@@ -11,6 +11,6 @@ scripts/deps.sh xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core pyth
     python3-pyatspi locales fonts-ipafont-gothic fonts-wqy-microhei
 scripts/build.sh -DBUILD_TESTING=OFF
 mkdir -p docs
-/usr/bin/python3 tests/realwindow.py build/kovrane --screenshot docs/screenshot.png
+/usr/bin/python3 tests/x11/realwindow.py build/kovrane --screenshot docs/screenshot.png
 /usr/bin/python3 scripts/scaledshot.py build/kovrane 2 docs/screenshot-200.png
-/usr/bin/python3 tests/languages.py build/kovrane translations --screenshots docs
+/usr/bin/python3 tests/x11/languages.py build/kovrane translations --screenshots docs

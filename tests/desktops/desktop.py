@@ -2,7 +2,8 @@
 """Runs the launcher under a desktop's own compositor or window manager and
 checks it from outside, as a user of that desktop sees and works it.
 
-    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--storm ROUNDS] [--keep FOLDER]
+    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--storm ROUNDS [--count]]
+               [--keep FOLDER]
 
 DESKTOP is a row of DESKTOPS below. Each run has an X server of its own (Xvfb)
 with a session bus, the desktop's portal where it has one, and the desktop's
@@ -31,14 +32,17 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
 - the desktop's own closes (its close key, the frame's close button, the window
   manager's close on X11), each on a launcher of its own: it must end within
   1 s with status 0, having printed nothing, and its window leave the screen
-  before the next launcher starts.
+  before the next launcher starts;
+- on a Wayland compositor, the close storm: launchers one after another, as
+  tests/wayland/closestorm.py closes them on sway, each shown, given keys and closed the
+  desktop's first way (its close key, else the frame's close button), must each
+  end within 5 s with status 0, printing nothing.
 
-With --storm it makes none of these checks but closes launchers one after
-another, as tests/closestorm.py does on sway: each shown, given keys and closed
-with the desktop's close key, must end within 5 s with status 0, printing
-nothing. Everything it starts runs in a process group of its own and is stopped
-by its id, whatever happens. --screenshot keeps the screen as the first launcher
-started, once every check has passed.
+With --storm it makes none of the other checks but runs a storm of that many
+launchers; with --count too, every one whatever happens, and it prints how many
+ended each way. Everything it starts runs in a process group of its own and is
+stopped by its id, whatever happens. --screenshot keeps the screen as the first
+launcher started, once every check has passed.
 """
 
 import argparse
@@ -55,15 +59,21 @@ from pathlib import Path
 from typing import Callable
 
 sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "wayland"))
+import closestorm
 from realwindow import (CONTROLS, GAPS, PICTURE, Failure, StartedLauncher, check, colours,
                         dark_pixels, image_info, rmse, run, run_checks, saw, start_reporting,
                         wait_for)
 
 TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
-# In the close storm, as on sway (tests/closestorm.py): a hang is told from a slow exit.
-STORM_EXIT_LIMIT = 5
+# The close storm's launchers on a Wayland compositor, after the checks: a fault of
+# closing that shows in 1 close in 10 fails it 7 times in 8 ((9/10)^20 < 1/8). Qt's
+# own teardown, which hangs after 1 close in 8 to 14 on sway (tests/wayland/closestorm.py),
+# hung after 1 of 500 under KWin 5.27 and after none of 30 to 100 under weston, KWin
+# 6.3 or mutter 48: too seldom here for a storm of a test's length to show it.
+STORM_ROUNDS = 20
 SCREEN = (1024, 768)
 ROM = "game.rom"
 WIDTH, HEIGHT = 330, 500  # the window's content at Qt's 12 px font
@@ -387,12 +397,21 @@ class Session:
         self.x("xdotool", "type", "--delay", "30", text)
 
     def click(self, x, y):
-        """A click as a hand makes it: the pointer comes onto the spot (a frame drawn by
-        the program sees it enter and hover), rests, presses and lets go."""
+        """A click as a hand makes it: the pointer comes onto the spot, rests, presses
+        and lets go."""
+        self.point(x, y)
+        self.press()
+
+    def point(self, x, y):
+        """The pointer moved onto the spot as a hand moves it (a frame drawn by the
+        program sees it enter and hover), and resting there."""
         for step in range(5, -1, -1):
             self.x("xdotool", "mousemove", str(x - 8 * step), str(y))
             time.sleep(0.05)
         time.sleep(0.3)
+
+    def press(self):
+        """The pointer's button pressed and let go where the pointer is."""
         self.x("xdotool", "mousedown", "1")
         time.sleep(0.1)
         self.x("xdotool", "mouseup", "1")
@@ -693,29 +712,31 @@ def x_window_checks(launcher):
     return window
 
 
-def button_check(launcher, button, shot):
-    """A frame button other than the close must do something: the window must change, and
-    the launcher run on. A window the button moved (a maximize) must show whole where it
-    went; one that no longer shows (a minimize) is not looked for further."""
-    bx, by = button
+def moved_window_check(launcher):
+    """After a frame button's click, which must have left the launcher running: a window it
+    moved (a maximize) must show whole where it went. One that no longer shows (a minimize)
+    is not looked for further, nor one still where it was."""
     before = launcher.origin
+    try:
+        shot, x, y = launcher.find_window("button-moved.png", timeout=0)
+    except Failure:
+        launcher.running()
+        saw("the window is off the screen after the click")
+        return
+    if (x, y) != before:
+        whole_window(launcher, shot, x, y)
+
+
+def button_check(launcher, button, shot):
+    """A frame button other than the close must do something: the window must change."""
+    bx, by = button
     launcher.session.click(bx, by)
     time.sleep(1)
     after = launcher.screenshot("button-clicked.png")
     check(not same_area(after, shot, launcher.on_screen((0, 0, WIDTH, HEIGHT))),
           f"the frame's button at {bx},{by} does nothing for this window: the window is as "
           "it was")
-    try:
-        moved, x, y = launcher.find_window("button-moved.png", timeout=0)
-    except Failure:
-        launcher.running()
-        saw(f"the frame's button at {bx},{by} takes the window off the screen")
-        return
-    if (x, y) == before:
-        saw(f"the frame's button at {bx},{by} changes the window where it is")
-        return
-    whole_window(launcher, moved, x, y)
-    saw(f"the frame's button at {bx},{by} moves the window to {x},{y}, whole")
+    saw(f"the frame's button at {bx},{by} changes the window")
 
 
 def changed_controls(launcher, before, after):
@@ -910,22 +931,26 @@ def dialog_checks(launcher, focus):
     saw(f"Alt+S started it again with {' '.join(arguments)}")
 
 
-def close(launcher, how, button):
-    """Closes the window the desktop's way; the launcher must end within CLOSE_LIMIT."""
+def send_close(launcher, how, button):
+    """Closes the window the desktop's way; returns what was done."""
     session = launcher.session
     if how == "key":
         session.keys("+".join(session.desktop.close_key))
-        what = "+".join(session.desktop.close_key)
-    elif how == "button":
+        return "+".join(session.desktop.close_key)
+    if how == "button":
         session.click(*button)
-        what = f"the frame's close button at {button[0]},{button[1]}"
-    elif how == "window manager":
+        return f"the frame's close button at {button[0]},{button[1]}"
+    if how == "window manager":
         window = x_window_checks(launcher)
         check(window, "the launcher has no X window for the window manager to close")
         close_through_window_manager(int(window), session.env["DISPLAY"])
-        what = "the window manager's close (_NET_CLOSE_WINDOW)"
-    else:
-        raise Failure(f"no such close: {how}")
+        return "the window manager's close (_NET_CLOSE_WINDOW)"
+    raise Failure(f"no such close: {how}")
+
+
+def close(launcher, how, button):
+    """Closes the window the desktop's way; the launcher must end within CLOSE_LIMIT."""
+    what = send_close(launcher, how, button)
     # From the close's last event (the key or button let go, the request sent).
     began = time.monotonic()
     status = launcher.wait(what, CLOSE_LIMIT)
@@ -953,33 +978,74 @@ def close_through_window_manager(window, display_name):
     connection.close()
 
 
-def storm(session, kovrane, work, rounds):
-    """Launchers one after another, each shown, given keys (Tab, which repaints the
-    buttons) and closed with the desktop's close key: every one must end within
-    STORM_EXIT_LIMIT s, with status 0, having printed nothing."""
+def storm(session, kovrane, work, rounds, counting=False):
+    """Launchers one after another, as tests/wayland/closestorm.py runs them on sway: each
+    shown, given keys (Tab, which repaints the buttons) and closed the desktop's
+    first way (its close key, else the frame's close button). Each must end within
+    closestorm.EXIT_LIMIT s with status 0, having printed nothing; counting, every
+    round runs and one line says how many ended each way (closestorm.report)."""
     drawing = Drawing(session)
     x, y, w, h = session.screen
     session.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
-    slowest = 0
-    for index in range(rounds):
+    how = session.desktop.closes[0]
+    started = 0
+    # The content's top left from the top left of what a window changes on the screen
+    # as it shows (its frame's), and the close button's from the content's: the same
+    # for every window, taken from one found by its picture.
+    content = button = None
+
+    def close_button(launcher, before):
+        """Where the window's close button is. The compositor may put each window
+        elsewhere (weston does, at random); a search for its picture on the whole screen
+        takes seconds, so the window is first looked for where the screen changed."""
+        nonlocal content, button
+        shot = launcher.screenshot(f"storm-{started}.png")
+        changed = re.fullmatch(r"\d+x\d+\+(\d+)\+(\d+)", run(
+            "convert", str(before), str(shot), "-compose", "difference", "-composite",
+            "-colorspace", "Gray", "-threshold", "5%", "-format", "%@", "info:"))
+        if content and changed:
+            x, y = int(changed[1]) + content[0], int(changed[2]) + content[1]
+            launcher.scale = session.scale
+            top = cropped(shot, (x, y, *launcher.scaled((0, 0, 330, 250))[2:]), "top.png")
+            if rmse(top, launcher.picture(launcher.scale)[0]) < 0.12:
+                return x + button[0], y + button[1]
+        shot, x, y = launcher.find_window(f"storm-{started}.png")
+        if changed:
+            content = (x - int(changed[1]), y - int(changed[2]))
+        if not button:
+            bx, by = frame_checks(launcher, shot)[0]
+            button = (bx - x, by - y)
+        return x + button[0], y + button[1]
+
+    def run_once():
+        nonlocal started
         drawing.settled(0.2)
-        launcher = Launcher(session, kovrane, work, f"storm-{index}")
-        check(drawing.drawn(15), f"run {index + 1}: the launcher showed nothing within 15 s")
+        started += 1
+        before = session.screenshot("storm-before.png") if how == "button" else None
+        launcher = Launcher(session, kovrane, work, f"storm-{started}")
+        if not drawing.drawn(15):
+            launcher.end()
+            return ("never mapped", "the launcher showed nothing within 15 s", None)
         drawing.settled(0.2)
-        launcher.running()
+        if launcher.process.poll() is not None:
+            return ("ended early", f"status {launcher.process.returncode} before its close: "
+                    f"{launcher.output().strip()[-500:]}", None)
+        if how == "button":
+            session.point(*close_button(launcher, before))
         session.x("xdotool", "key", "--delay", "30", "Tab", "Tab", "Tab")
-        began = time.monotonic()
-        session.keys("+".join(session.desktop.close_key))
-        status = launcher.wait(f"the close of run {index + 1} of {rounds}", STORM_EXIT_LIMIT)
-        slowest = max(slowest, time.monotonic() - began)
-        output = launcher.output()
-        check(status == 0 and output == "", f"run {index + 1} of {rounds} ended with status "
-              f"{status} after the desktop's close, printing: {output[-2000:]}")
-    saw(f"{rounds} launchers, each closed by the desktop after keys, ended within "
-        f"{slowest * 1e3:.0f} ms with status 0, printing nothing")
+        if how == "button":
+            session.press()
+        else:
+            send_close(launcher, how, None)
+        # From the close's last event (the key or button let go), as in close().
+        return closestorm.outcome(launcher.process, launcher.output, time.monotonic())
+
+    results = closestorm.runs(run_once, rounds, until_failure=not counting)
+    closer = "+".join(session.desktop.close_key) if how == "key" else "the frame's close button"
+    closestorm.report(results, rounds, counting, closer)
 
 
-def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, processes):
+def test(name, kovrane, fake_emulator, screenshot, storm_rounds, counting, scratch, processes):
     desktop = DESKTOPS[name]
     missing = [tool for tool in desktop.programs if not shutil.which(tool)]
     check(not missing, f"{name} needs {', '.join(missing)} (scripts/packages/test)")
@@ -990,7 +1056,7 @@ def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, proces
     (work / ROM).write_bytes(b"\0" * 16)
 
     if storm_rounds:
-        return storm(session, kovrane, work, storm_rounds)
+        return storm(session, kovrane, work, storm_rounds, counting)
 
     launcher = Launcher(session, kovrane, work, "first")
     shot, x, y = launcher.find_window()
@@ -1011,7 +1077,12 @@ def test(name, kovrane, fake_emulator, screenshot, storm_rounds, scratch, proces
         launcher = Launcher(session, kovrane, work, f"button-{index}")
         shot, _, _ = launcher.find_window(f"button-{index}.png")
         button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
+        moved_window_check(launcher)
         launcher.stop()
+    # Under GNOME, Qt 6.4's launcher is an XWayland client: there the storm closes
+    # an X11 window that mutter frames, and Qt takes it down as on X11.
+    if desktop.session_type == "wayland":
+        storm(session, kovrane, work, STORM_ROUNDS)
     if screenshot:
         screenshot.parent.mkdir(parents=True, exist_ok=True)
         run("convert", str(first), "-crop", "x".join(map(str, session.screen[2:])) +
@@ -1026,6 +1097,8 @@ def main():
     parser.add_argument("--screenshot", type=Path)
     parser.add_argument("--storm", type=int, metavar="ROUNDS", help="instead of the checks, "
                         "that many launchers one after another, each closed after keys")
+    parser.add_argument("--count", action="store_true", help="with --storm, every round "
+                        "whatever happens, and one line of how many ended each way")
     parser.add_argument("--keep", type=Path, help="where to copy the run's screenshots and "
                         "logs when a check fails")
     arguments = parser.parse_args()
@@ -1034,7 +1107,7 @@ def main():
         try:
             return test(arguments.desktop, str(arguments.kovrane.resolve()),
                         arguments.fake_emulator, arguments.screenshot, arguments.storm,
-                        scratch, processes)
+                        arguments.count, scratch, processes)
         except Failure:
             if arguments.keep:
                 shutil.copytree(scratch, arguments.keep, dirs_exist_ok=True,
@@ -1042,8 +1115,10 @@ def main():
             raise
 
     began = time.monotonic()
-    # A round of the storm takes about a second; a hang, STORM_EXIT_LIMIT more, ends it.
-    limit = TIME_LIMIT + (arguments.storm or 0) * 2
+    # A round of the storm takes one to four seconds; counting, a hang takes EXIT_LIMIT more.
+    per_round = 4 + (closestorm.EXIT_LIMIT if arguments.count else 0)
+    wayland = DESKTOPS[arguments.desktop].session_type == "wayland"
+    limit = TIME_LIMIT + (arguments.storm or STORM_ROUNDS * wayland) * per_round
     status = run_checks(f"desktop-{arguments.desktop}", limit, body)
     if status == 0:
         print(f"{arguments.desktop}: all checks passed in {time.monotonic() - began:.1f} s")

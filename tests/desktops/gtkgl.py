@@ -23,7 +23,7 @@ import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
 from realwindow import (CONTROLS, Failure, atspi_role, check, run, run_checks, saw,
                         start_reporting, wait_for, window_size)
 

@@ -1,7 +1,8 @@
 // Starts as the launcher does, in the language its environment asks for, and
 // prints as one JSON object what a user reads: each control's text and
-// shortcut, the font it got and whether the texts fit, the About box, the box of a Start without a
-// ROM, the ROM dialog with Qt's own texts on it, and the box of a start that fails.
+// shortcut, the font and style it got and whether the texts fit, the About
+// box, the box of a Start without a ROM, the ROM dialog with Qt's own texts on
+// it, and the box of a start that fails.
 //
 //     languageprobe FOLDER
 //
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <cstdio>
@@ -57,6 +59,7 @@ int main(int argc, char *argv[])
     const QFontInfo font(window.font());
     seen[QStringLiteral("font")]
         = QStringLiteral("%1 %2 px").arg(font.family()).arg(font.pixelSize());
+    seen[QStringLiteral("style")] = window.style()->name();
     const TextFit fit = textFit(&window);
     seen[QStringLiteral("controls measured")] = fit.checked;
     seen[QStringLiteral("unfit")] = fit.unfit.join(QStringLiteral("; "));

@@ -26,6 +26,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -471,19 +473,24 @@ static QFontDatabase::WritingSystem writingSystem(const QString &language)
 // geometry is made for), which is DejaVu Sans or, where fonts-noto-core is
 // installed, Noto Sans; GTK's "Sans 10", which Qt's GTK theme takes on GNOME,
 // Xfce, Cinnamon and MATE when the desktop names no font (13 px); GNOME's
-// Cantarell 11 pt (15 px) and KDE Plasma's Noto Sans 10 pt (13 px).
+// Cantarell 11 pt (15 px) and KDE Plasma's Noto Sans 10 pt (13 px), on
+// Plasma 6 with its Breeze style, whose buttons ask for wider margins than
+// Fusion's (Debian 12 has Breeze for Qt 5 only, and Plasma 5 leaves Qt 6
+// programs Fusion).
 struct DesktopFont
 {
     const char *desktop;
     const char *family;
     int pointSize;
+    const char *style; // empty: Qt's default
 };
 static const DesktopFont desktopFonts[] = {
-    {"Qt", "DejaVu Sans", 9},
-    {"Qt", "Noto Sans", 9},
-    {"GTK", "DejaVu Sans", 10},
-    {"GNOME", "Cantarell", 11},
-    {"KDE", "Noto Sans", 10},
+    {"Qt", "DejaVu Sans", 9, ""},
+    {"Qt", "Noto Sans", 9, ""},
+    {"GTK", "DejaVu Sans", 10, ""},
+    {"GNOME", "Cantarell", 11, ""},
+    {"KDE", "Noto Sans", 10, ""},
+    {"KDE", "Noto Sans", 10, "Breeze"},
 };
 
 // Each text must fit the control it is on (see textfit.h), here in each
@@ -497,13 +504,17 @@ void tst_Translation::fits_data()
     QTest::addColumn<int>("pointSize");
     QTest::addColumn<QString>("language"); // empty: English
     QTest::addColumn<bool>("overlong");
+    QTest::addColumn<QString>("style"); // empty: Qt's default
     for (const DesktopFont &font : desktopFonts) {
-        const QString name = QStringLiteral("%1 %2 %3 pt, ")
-                                 .arg(QLatin1String(font.desktop), QLatin1String(font.family))
-                                 .arg(font.pointSize);
+        const QString name
+            = QStringLiteral("%1 %2 %3 pt%4, ")
+                  .arg(QLatin1String(font.desktop), QLatin1String(font.family))
+                  .arg(font.pointSize)
+                  .arg(*font.style ? QLatin1String(" ") + QLatin1String(font.style) : QString());
         auto row = [&](const QString &language, bool overlong, const char *what) {
             QTest::newRow(qPrintable(name + QLatin1String(what)))
-                << QString::fromLatin1(font.family) << font.pointSize << language << overlong;
+                << QString::fromLatin1(font.family) << font.pointSize << language << overlong
+                << QString::fromLatin1(font.style);
         };
         row(QString(), false, "English");
         for (const QString &language : shippedLanguages())
@@ -518,6 +529,16 @@ void tst_Translation::fits()
     QFETCH(int, pointSize);
     QFETCH(QString, language);
     QFETCH(bool, overlong);
+    QFETCH(QString, style);
+
+    if (!style.isEmpty() && !QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+        QSKIP("the style is not installed for Qt 6");
+    const auto restoreStyle = qScopeGuard([previous = QApplication::style()->name()] {
+        if (QApplication::style()->name() != previous)
+            QApplication::setStyle(previous);
+    });
+    if (!style.isEmpty())
+        QApplication::setStyle(style);
 
     // Not the marked texts of the other tests, but the language's own.
     delete window;
@@ -692,6 +713,7 @@ void tst_Translation::systemLanguage()
         qPrintable(seen.value(QStringLiteral("unfit")).toString()));
     seen.remove(QStringLiteral("unfit"));
     seen.remove(QStringLiteral("font")); // the desktop's, whatever the language
+    seen.remove(QStringLiteral("style"));
     QCOMPARE(QStringList(seen.keys()), QStringList(expected.keys()));
     for (auto text = expected.cbegin(); text != expected.cend(); ++text) {
         const QString shown = seen.value(text.key()).toString();

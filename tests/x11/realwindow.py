@@ -24,10 +24,10 @@ import tempfile
 import time
 from pathlib import Path
 
-SOURCE = Path(__file__).resolve().parent.parent
+SOURCE = Path(__file__).resolve().parent.parent.parent
 PICTURE = SOURCE / "images" / "header.xpm"
 CHECK_DISPLAY = SOURCE / "scripts" / "check-display.sh"
-DRAG_SOURCE = SOURCE / "tests" / "dragsource.py"
+DRAG_SOURCE = Path(__file__).resolve().with_name("dragsource.py")
 TITLE = "Kovrane GUI v2.0"
 TIME_LIMIT = 90  # seconds for the whole run; each wait has its own, shorter limit
 

@@ -8,13 +8,14 @@ text is whole:
 - GNOME without Qt's GTK theme plugin: Qt's GNOME theme, the same 12 px;
 - Xfce (and Cinnamon and MATE) through the GTK theme plugin: GTK's "Sans 10", 13 px;
 - GNOME through it: Cantarell 11 pt from GTK's settings, 15 px;
-- KDE Plasma 6: Noto Sans 10 pt from kdeglobals, 13 px.
+- KDE Plasma 6: Noto Sans 10 pt from kdeglobals, 13 px, and the Breeze style
+  where Qt 6 has it (Debian 13's KWin brings it).
 
 From outside: the window's size and size limits (xwininfo, xprop), each
 control where the font's scale puts it (AT-SPI), each showing its text and none
 running into its right edge (a screenshot). From the window's own widgets, in
-English and every language: each control's size hint in its real font within
-its size (tests/languageprobe.cpp, started as the launcher starts).
+English and every language: each control's text in its real font within its
+size (tests/support/textfit.h; tests/widgets/languageprobe.cpp, started as the launcher starts).
 
     desktopfonts.py KOVRANE LANGUAGEPROBE [LANGUAGE...]
 """
@@ -95,13 +96,14 @@ def desktop_case(name, settings, arguments, base_env, scratch, processes):
     # The window's own widgets, in every language at once.
     probes = {language: probe(arguments.languageprobe, language, env, case / f"probe-{language}")
               for language in [""] + arguments.languages}
-    fonts = set()
+    fonts, styles = set(), set()
     for language, started in probes.items():
         out, err = started.communicate(timeout=60)
         what = f"{name}, {language or 'English'}"
         check(started.returncode == 0, f"{what}: the probe ended with {started.returncode}: {err}")
         seen = json.loads(out)
         fonts.add(seen["font"])
+        styles.add(seen["style"])
         check(seen["controls measured"] == 8, f"{what}: {seen['controls measured']} controls")
         check(seen["unfit"] == "", f"{what}: {seen['unfit']}")
     check(len(fonts) == 1, f"{name}: the window's font differs between languages: {fonts}")
@@ -109,8 +111,8 @@ def desktop_case(name, settings, arguments, base_env, scratch, processes):
     found_family, found_pixels = font.rsplit(" ", 2)[0], int(font.split(" ")[-2])
     check(found_pixels == pixels and (family is None or found_family == family),
           f"{name}: Qt gives the window {font}, not {family or 'its default'} at {pixels} px")
-    saw(f"{name}: {font}; every text fits its control in English and "
-        f"{len(arguments.languages)} languages")
+    saw(f"{name}: {font}, style {', '.join(sorted(styles))}; every text fits its control in "
+        f"English and {len(arguments.languages)} languages")
 
     # The real window, as the desktop's user sees it.
     stderr = open(case / "kovrane.stderr", "w+")
@@ -139,7 +141,10 @@ def desktop_case(name, settings, arguments, base_env, scratch, processes):
     import pyatspi
 
     frame = wait_for("the window on AT-SPI", lambda: main_frame(launcher.pid))
-    central = [child for child in frame if child.getRole() == pyatspi.ROLE_FILLER]
+    # Breeze (Plasma 6) gives every main window a hidden widget of its own, a
+    # filler that is not showing, beside the central area (and an empty menu bar).
+    central = [child for child in frame if child.getRole() == pyatspi.ROLE_FILLER
+               and child.getState().contains(pyatspi.STATE_SHOWING)]
     check(len(central) == 1, f"{name}: the window has no central area for AT-SPI")
     origin = central[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     placed = {}

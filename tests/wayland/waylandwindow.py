@@ -27,6 +27,7 @@ import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
 from realwindow import (CONTROLS, TITLE, Failure, StartedLauncher, check, colours, dark_pixels,
                         difference_from_picture, image_info, run, run_checks, saw, start_reporting,
                         wait_for)
@@ -368,7 +369,7 @@ def test(kovrane, fake_emulator, entry, scratch, processes):
     shutil.copy(kovrane, bin_dir / "kovrane")
     shutil.copy(fake_emulator, work / "vexlun2")
     (work / ROM).write_bytes(b"\0" * 16)
-    shutil.copy(Path(__file__).with_name("atspitree.py"), bin_dir)
+    shutil.copy(Path(__file__).resolve().parent.parent / "x11" / "atspitree.py", bin_dir)
     for path in (bin_dir / "kovrane", work / "vexlun2", work / ROM):
         shutil.chown(path, "nobody", "nogroup")
 

@@ -5,7 +5,7 @@ keys as a user would, read through AT-SPI where it shows a box.
 
     environment.py KOVRANE FAKE_EMULATOR [CASE...]
 
-FAKE_EMULATOR is tests/fakeemulator, which records what it was given. Like a
+FAKE_EMULATOR is tests/support/fakeemulator, which records what it was given. Like a
 desktop session's init, this script adopts the emulators once their launcher
 has let go of them (a child subreaper) and reaps them, so a zombie that stays
 is one the launcher keeps. What it starts runs in process groups of its own,

@@ -31,6 +31,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
 from languages import key, locale_for, make_locales, translations
 from realwindow import (CONTROLS, PICTURE, SOURCE, TITLE, Failure, check, colours, dark_pixels,
                         difference_from_picture, rmse, run, run_checks, saw,

@@ -14,7 +14,9 @@ side (one launcher at a time on each), and prints how many runs ended well, hung
 otherwise, and the median time from the close to the exit, as one line of
 tab-separated "key value" pairs for the benchmark. The compositors and the
 launchers run as nobody, as in the Wayland window test; the script talks to
-sway over its IPC socket itself and types with wtype.
+sway over its IPC socket itself and types with wtype. The desktop tests
+(tests/desktops/desktop.py) run the same storm under each desktop's Wayland
+compositor, each run judged and the whole reported by the functions here.
 """
 
 import argparse
@@ -31,6 +33,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
 from realwindow import Failure, run_checks
 from waylandwindow import AS_NOBODY, Session
 
@@ -122,21 +125,7 @@ class Storm:
         """Closes the window as its close box does: (what, details, close to exit s)."""
         closed = time.monotonic()
         self.ipc.command(f"[pid={process.pid}] kill")
-        try:
-            status = process.wait(timeout=EXIT_LIMIT)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, 9)
-            process.wait()
-            return ("hung", f"still running {EXIT_LIMIT} s after the compositor's close", None)
-        elapsed = time.monotonic() - closed
-        output = stderr_path.read_text()
-        if status == -6:
-            return ("aborted", f"SIGABRT after the close: {output.strip()[-500:]}", elapsed)
-        if status != 0:
-            return ("other", f"status {status} after the close: {output.strip()[-500:]}", elapsed)
-        if output:
-            return ("other", f"status 0 but printed: {output.strip()[-500:]}", elapsed)
-        return ("ok", "", elapsed)
+        return outcome(process, stderr_path.read_text, closed)
 
     def run_once(self):
         """Starts one launcher, types into it, closes it: (what, details, close to exit s)."""
@@ -154,13 +143,37 @@ class Storm:
         self.session.tool("wtype", "-s", "150", *KEYS)
         return self.close(process, stderr_path)
 
-    def run(self, rounds, until_failure):
-        results = []
-        for _ in range(rounds):
-            results.append(self.run_once())
-            if until_failure and results[-1][0] != "ok":
-                break
-        return results
+
+def outcome(process, output, closed):
+    """How a program closed at closed (time.monotonic()) ended: (what, details, close to
+    exit s), what being "ok", "hung" (still running EXIT_LIMIT s after the close; then
+    killed), "aborted" (SIGABRT) or "other". output() reads its standard error."""
+    try:
+        status = process.wait(timeout=max(0.0, closed + EXIT_LIMIT - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, 9)
+        process.wait()
+        return ("hung", f"still running {EXIT_LIMIT} s after the close", None)
+    elapsed = time.monotonic() - closed
+    printed = output()
+    if status == -6:
+        return ("aborted", f"SIGABRT after the close: {printed.strip()[-500:]}", elapsed)
+    if status != 0:
+        return ("other", f"status {status} after the close: {printed.strip()[-500:]}", elapsed)
+    if printed:
+        return ("other", f"status 0 but printed: {printed.strip()[-500:]}", elapsed)
+    return ("ok", "", elapsed)
+
+
+def runs(run_once, rounds, until_failure):
+    """The results of rounds runs of run_once(), or of those up to the first that
+    did not end well."""
+    results = []
+    for _ in range(rounds):
+        results.append(run_once())
+        if until_failure and results[-1][0] != "ok":
+            break
+    return results
 
 
 def storms(scratch, processes, kovrane, rounds, compositors, until_failure=False):
@@ -174,7 +187,7 @@ def storms(scratch, processes, kovrane, rounds, compositors, until_failure=False
 
     def storm(index):
         share = rounds // compositors + (index < rounds % compositors)
-        return made[index].run(share, until_failure)
+        return runs(made[index].run_once, share, until_failure)
 
     with ThreadPoolExecutor(compositors) as pool:
         return [result for share in pool.map(storm, range(compositors)) for result in share]
@@ -186,6 +199,28 @@ def counts(results):
              for kind in ("ok", "hung", "aborted", "other", "ended early", "never mapped")}
     times = [t for _, _, t in results if t is not None]
     return kinds, statistics.median(times) if times else None
+
+
+def report(results, rounds, counting, closer):
+    """What a storm of rounds runs came to. Counting: one line of how many runs ended
+    each way, for the benchmark. Else a Failure for the first run that did not end
+    well, or a line saying that all did; closer names who closed them."""
+    kinds, median = counts(results)
+    bad = [(kind, details) for kind, details, _ in results if kind != "ok"]
+    if counting:
+        for kind, details in bad:
+            if kind != "hung":
+                print(f"a run {kind}: {details}", file=sys.stderr)
+        print("\t".join(f"{k.replace(' ', '_')} {v}" for k, v in kinds.items())
+              + f"\tclose_to_exit_ms {f'{median * 1e3:.1f}' if median else '-'}")
+        return
+    if bad:
+        kind, details = bad[0]
+        raise Failure(f"run {len(results)} of {rounds} {kind}: {details}")
+    slowest = max(t for _, _, t in results)
+    print(f"ok: {len(results)} runs, each closed by {closer} after keys, ended within "
+          f"{slowest * 1e3:.0f} ms with status 0 and nothing on standard error "
+          f"(median {median * 1e3:.0f} ms)", flush=True)
 
 
 def main():
@@ -206,22 +241,7 @@ def main():
     def body(scratch, processes):
         results = storms(scratch, processes, arguments.kovrane, arguments.rounds, compositors,
                          until_failure=not arguments.count)
-        kinds, median = counts(results)
-        bad = [(kind, details) for kind, details, _ in results if kind != "ok"]
-        if arguments.count:
-            for kind, details in bad:
-                if kind != "hung":
-                    print(f"a run {kind}: {details}", file=sys.stderr)
-            print("\t".join(f"{k.replace(' ', '_')} {v}" for k, v in kinds.items())
-                  + f"\tclose_to_exit_ms {f'{median * 1e3:.1f}' if median else '-'}")
-            return 0
-        if bad:
-            kind, details = bad[0]
-            raise Failure(f"run {len(results)} of {arguments.rounds} {kind}: {details}")
-        slowest = max(t for _, _, t in results)
-        print(f"ok: {len(results)} runs, each closed by the compositor after keys, ended "
-              f"within {slowest * 1e3:.0f} ms with status 0 and nothing on standard error "
-              f"(median {median * 1e3:.0f} ms)")
+        report(results, arguments.rounds, arguments.count, "the compositor")
         return 0
 
     status = run_checks("closestorm", time_limit, body)
