@@ -547,16 +547,20 @@ class Launcher(StartedLauncher):
         scale = self.scale if scale is None else scale
         return tuple(int(value * scale + 0.5) for value in area)  # as Qt rounds
 
-    def stop(self, ended=False):
-        """Ends the launcher (unless it has ended) and waits until no window of it shows
-        on the screen, which a compositor's closing animation keeps there a while (weston's
-        fades the last picture out); the pointer then goes to the screen's corner, off the
-        next launcher's frame, where a button under it would be drawn hovered, with its tip."""
-        if not ended:
-            self.end()
+    def stop(self):
+        """Ends the launcher and waits until no window of it shows on the screen; the
+        pointer then goes to the screen's corner, off the next launcher's frame, where
+        a button under it would be drawn hovered, with its tip."""
+        self.end()
         screen = self.session.screen
         self.session.x("xdotool", "mousemove", str(screen[0] + screen[2] - 1),
                        str(screen[1] + screen[3] - 1))
+        self.wait_gone()
+
+    def wait_gone(self):
+        """Waits until the ended launcher's window no longer shows on the screen, where a
+        compositor may keep it for a moment as it takes it away (weston 10 for a second
+        or more, without its frame): the next launcher's search must not find it."""
         scratch = self.session.scratch
 
         def gone():
@@ -565,7 +569,7 @@ class Launcher(StartedLauncher):
             return best_match(scratch / "screen-4.png", self.picture(self.scale)[1], scratch,
                               "q")[2] > 0.12
 
-        wait_for("the stopped launcher's window to go", gone, timeout=10)
+        wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
 
     def on_screen(self, area):
         """An area of the layout, where it is on the screen."""
@@ -960,7 +964,7 @@ def close(launcher, how, button):
     check(output == "", f"kovrane printed after {what}: {output}")
     saw(f"{what}: kovrane ended within {elapsed * 1e3:.0f} ms of the last event, with status "
         "0, printing nothing")
-    launcher.stop(ended=True)
+    launcher.wait_gone()
 
 
 def close_through_window_manager(window, display_name):
