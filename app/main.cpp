@@ -110,6 +110,33 @@ static void showLeavingFramesToCompositor(QWidget *window)
     window->show();
 }
 
+// Lets the window take the size the compositor configures while it is
+// maximized, where Qt draws its own frame on Wayland (weston) with a Qt before
+// 6.8. That frame offers maximize whatever the window says, and Qt 6.4.2 holds
+// the window to its maximum size, so the frame it commits (336x533) does not
+// match the maximized size configured (the screen's): weston ends the
+// connection for that, a protocol error, and the launcher exits with status 1
+// (tests/desktops/desktop.py weston, weston 10). Qt 6.8.2 takes the configured
+// size, the controls keeping their places at the top left (weston 14), and is
+// left alone; versions between were not tried. The limit is lifted as the
+// button asks for the state, before the compositor can answer, and comes back
+// as the window leaves it, so the window keeps its own size otherwise. A
+// compositor's own frame (no margins of Qt's) and X11 are left as they are.
+static void takeConfiguredSizeWhileMaximized(QWidget *widget)
+{
+    if (!onWayland() || QLibraryInfo::version() >= QVersionNumber(6, 8))
+        return;
+    QWindow *window = widget->windowHandle();
+    const QSize limit = window->maximumSize();
+    QObject::connect(window, &QWindow::windowStateChanged, window, [window, limit] {
+        if (window->frameMargins().isNull())
+            return;
+        window->setMaximumSize(window->windowStates() & Qt::WindowMaximized
+                ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                : limit);
+    });
+}
+
 // Runs the event loop; on Wayland a close of the window ends the loop and the
 // process then ends at once, without Qt taking the window or its connection
 // down, for Qt's Wayland client fails at both. Closing the connection after
@@ -176,6 +203,7 @@ int main(int argc, char *argv[])
     auto *window = new Kovrane_v2_0(nullptr, nullptr, windowFlags());
     window->setWindowTitle(QStringLiteral("Kovrane GUI v2.0"));
     showLeavingFramesToCompositor(window);
+    takeConfiguredSizeWhileMaximized(window);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
 
     return execWithoutWaylandTeardown(app, window);

@@ -19,7 +19,9 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   with the window's background between them;
 - the frame: a title bar over the content, with the caption in it, and no
   frame button that does nothing for this window (each but the close is
-  clicked, on a launcher of its own, and must change what the screen shows);
+  clicked, on a launcher of its own, and must change what the screen shows,
+  the launcher running on; a window it moves, as a maximize does, must show
+  whole where it went);
 - the keys: Tab walks the controls in their order (the focus seen moving on the
   screen), Alt+U takes the tick and gives it back, Alt+S without a ROM opens a
   box that Return closes, Alt+A and Space open the ROM dialog;
@@ -30,7 +32,8 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   more; Start starts it again;
 - the desktop's own closes (its close key, the frame's close button, the window
   manager's close on X11), each on a launcher of its own: it must end within
-  1 s with status 0, having printed nothing;
+  1 s with status 0, having printed nothing, and its window leave the screen
+  before the next launcher starts;
 - on a Wayland compositor, the close storm: launchers one after another, as
   tests/wayland/closestorm.py closes them on sway, each shown, given keys and closed the
   desktop's first way (its close key, else the frame's close button), must each
@@ -513,7 +516,7 @@ class Launcher(StartedLauncher):
         self.running()
         return self.session.screenshot(name)
 
-    def find_window(self, name="start.png"):
+    def find_window(self, name="start.png", timeout=30):
         """The content's top left on the screen, found by its picture, once it is painted:
         (screenshot, x, y); and the layout's scale, the picture's size at which it is found
         (the window grows with a larger font, and further where a style's margins need
@@ -553,7 +556,7 @@ class Launcher(StartedLauncher):
 
         try:
             shot, x, y, difference, self.scale = wait_for("the window's picture on the screen",
-                                                          painted, timeout=30)
+                                                          painted, timeout=timeout)
         except Failure:
             if not found:
                 raise
@@ -590,6 +593,12 @@ class Launcher(StartedLauncher):
         screen = self.session.screen
         self.session.x("xdotool", "mousemove", str(screen[0] + screen[2] - 1),
                        str(screen[1] + screen[3] - 1))
+        self.wait_gone()
+
+    def wait_gone(self):
+        """Waits until the ended launcher's window no longer shows on the screen, where a
+        compositor may keep it for a moment as it takes it away (weston 10 for a second
+        or more, without its frame): the next launcher's search must not find it."""
         scratch = self.session.scratch
 
         def gone():
@@ -598,7 +607,7 @@ class Launcher(StartedLauncher):
             return best_match(scratch / "screen-4.png", self.picture(self.scale)[1], scratch,
                               "q")[2] > 0.12
 
-        wait_for("the stopped launcher's window to go", gone, timeout=10)
+        wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
 
     def on_screen(self, area):
         """An area of the layout, where it is on the screen."""
@@ -743,6 +752,21 @@ def x_window_checks(launcher):
     saw(f"on {display} the window manager framed the X window {window} "
         f"(frame extents {', '.join(extents.groups())})")
     return window
+
+
+def moved_window_check(launcher):
+    """After a frame button's click, which must have left the launcher running: a window it
+    moved (a maximize) must show whole where it went. One that no longer shows (a minimize)
+    is not looked for further, nor one still where it was."""
+    before = launcher.origin
+    try:
+        shot, x, y = launcher.find_window("button-moved.png", timeout=0)
+    except Failure:
+        launcher.running()
+        saw("the window is off the screen after the click")
+        return
+    if (x, y) != before:
+        whole_window(launcher, shot, x, y)
 
 
 def button_check(launcher, button, shot):
@@ -1007,6 +1031,7 @@ def close(launcher, how, button):
     check(output == "", f"kovrane printed after {what}: {output}")
     saw(f"{what}: kovrane ended within {elapsed * 1e3:.0f} ms of the last event, with status "
         "0, printing nothing")
+    launcher.wait_gone()
 
 
 def close_through_window_manager(window, display_name):
@@ -1123,6 +1148,7 @@ def test(name, kovrane, fake_emulator, screenshot, storm_rounds, counting, scrat
         launcher = Launcher(session, kovrane, work, f"button-{index}")
         shot, _, _ = launcher.find_window(f"button-{index}.png")
         button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
+        moved_window_check(launcher)
         launcher.stop()
     # Under GNOME, Qt 6.4's launcher is an XWayland client: there the storm closes
     # an X11 window that mutter frames, and Qt takes it down as on X11.
