@@ -643,16 +643,27 @@ def glyphs(strip):
     return [tuple(g) for g in found]
 
 
+def row_means(shot, area):
+    """The mean grey (0..1) of each row of an area of a screenshot, top to bottom, from one
+    convert: the area scaled to a single column averages each row."""
+    x, y, w, h = area
+    result = subprocess.run(["convert", str(shot), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                             "-colorspace", "Gray", "-scale", f"1x{h}!", "-depth", "16",
+                             "-endian", "MSB", "gray:-"], capture_output=True, timeout=30)
+    check(len(result.stdout) == 2 * h, f"convert gave no row means: {result.stderr.strip()}")
+    return [int.from_bytes(result.stdout[i:i + 2], "big") / 65535
+            for i in range(0, len(result.stdout), 2)]
+
+
 def title_bar(launcher, shot):
     """The frame's title bar over the content: (strip's screenshot, its area on the screen).
     Its rows are those above the content that are mostly light, as every frame here is."""
     x, y = launcher.origin
     width = launcher.scaled((0, 0, WIDTH, HEIGHT))[2]
+    top = max(0, y - 80)
     rows = 0
-    while rows < 80 and y - rows - 1 >= 0:
-        row = image_info(shot, (x, y - rows - 1, width, 1), "-colorspace", "Gray",
-                         "-format", "%[fx:mean]")
-        if float(row) < 0.5:
+    for mean in reversed(row_means(shot, (x, top, width, y - top)) if y > top else []):
+        if mean < 0.5:
             break
         rows += 1
     check(rows >= 18, f"no title bar over the window: {rows} light rows above its content")
@@ -718,11 +729,9 @@ def button_check(launcher, button, shot):
     """A frame button other than the close must do something: the window must change."""
     bx, by = button
     launcher.session.click(bx, by)
-    time.sleep(1)
-    after = launcher.screenshot("button-clicked.png")
-    check(not same_area(after, shot, launcher.on_screen((0, 0, WIDTH, HEIGHT))),
-          f"the frame's button at {bx},{by} does nothing for this window: the window is as "
-          "it was")
+    launcher.wait_for_change(f"the window to change after a click on the frame's button at "
+                             f"{bx},{by} (one that does nothing for this window)", shot,
+                             (0, 0, WIDTH, HEIGHT), "button-clicked.png", timeout=5)
     saw(f"the frame's button at {bx},{by} changes the window")
 
 
