@@ -560,6 +560,12 @@ class Launcher(StartedLauncher):
         screen = self.session.screen
         self.session.x("xdotool", "mousemove", str(screen[0] + screen[2] - 1),
                        str(screen[1] + screen[3] - 1))
+        self.wait_gone()
+
+    def wait_gone(self):
+        """Waits until the ended launcher's window no longer shows on the screen, where a
+        compositor may keep it for a moment as it takes it away (weston 10 for a second
+        or more, without its frame): the next launcher's search must not find it."""
         scratch = self.session.scratch
 
         def gone():
@@ -567,7 +573,7 @@ class Launcher(StartedLauncher):
             run("convert", str(shot), "-scale", "12.5%", str(scratch / "screen-8.png"))
             return self.search(scratch / "screen-8.png", 8, self.scale)[0] > 0.12
 
-        wait_for("the stopped launcher's window to go", gone, timeout=10)
+        wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
 
     def on_screen(self, area):
         """An area of the layout, where it is on the screen."""
@@ -726,12 +732,17 @@ def x_window_checks(launcher):
 
 
 def button_check(launcher, button, shot):
-    """A frame button other than the close must do something: the window must change."""
+    """A frame button other than the close must do something: the window must change, and
+    the launcher go on running."""
     bx, by = button
     launcher.session.click(bx, by)
+    clicked = time.monotonic()
     launcher.wait_for_change(f"the window to change after a click on the frame's button at "
                              f"{bx},{by} (one that does nothing for this window)", shot,
                              (0, 0, WIDTH, HEIGHT), "button-clicked.png", timeout=5)
+    # And the launcher still there a second after the click: the change may be its end.
+    time.sleep(max(0.0, clicked + 1 - time.monotonic()))
+    launcher.running()
     saw(f"the frame's button at {bx},{by} changes the window")
 
 
@@ -952,6 +963,7 @@ def close(launcher, how, button):
     check(output == "", f"kovrane printed after {what}: {output}")
     saw(f"{what}: kovrane ended within {elapsed * 1e3:.0f} ms of the last event, with status "
         "0, printing nothing")
+    launcher.wait_gone()
 
 
 def close_through_window_manager(window, display_name):
