@@ -520,36 +520,40 @@ class Launcher(StartedLauncher):
         """The content's top left on the screen, found by its picture, once it is painted:
         (screenshot, x, y); and the layout's scale, the picture's size at which it is found
         (the window grows with a larger font, and further where a style's margins need
-        it). The search runs on a quarter of the size at the font's scales, then at full
-        size near what it found, at sizes a pixel apart around it; a session's later
-        launchers have the first one's scale."""
+        it). The search runs on an eighth of the size at the font's scales, then at half
+        size near what it found, at sizes 4 pixels apart around it, then at full size near
+        that, a pixel of the width at a time. Each of ImageMagick's searches costs its
+        positions times the picture's pixels: ImageMagick 7 (Debian 13) took 3 s for one
+        scale on a quarter of the screen, 2 s for one size at full size 16 pixels each way,
+        and the look at the screen before the window was there, 47 s of the wait's 30. A
+        session's later launchers have the first one's scale."""
         scratch = self.session.scratch
         known = self.session.scale
         found = []
 
         def painted():
             shot = self.screenshot(name)
-            run("convert", str(shot), "-scale", "25%", str(scratch / "screen-4.png"))
-            coarse = []
-            for scale in [known] if known else SCALES:
-                x, y, difference = best_match(scratch / "screen-4.png", self.picture(scale)[1],
-                                              scratch, "q")
-                coarse.append((difference, scale, x, y))
-            _, scale, x, y = min(coarse)
-            width, height = self.scaled((0, 0, 330, 250), scale)[2:]
-            left, top = max(0, 4 * x - 8), max(0, 4 * y - 8)
-            near = cropped(shot, (left, top, width + 32, height + 32), "near.png")
+            run("convert", str(shot), "-scale", "12.5%", str(scratch / "screen-8.png"))
+            _, scale, x, y = min(self.search(scratch / "screen-8.png", 8, scale)
+                                 for scale in ([known] if known else SCALES))
+            width = round(scale * 330)
+            widths = [width] if known else [width + 4 * k for k in range(-4, 5)]
+            half = self.search_near(shot, (x, y), 16, widths, 2)
+            tried = {}
 
-            def match(scale):
-                dx, dy, difference = best_match(near, self.picture(scale)[0], scratch, "n")
-                return difference, scale, left + dx, top + dy
+            def full(width):
+                if width not in tried:
+                    tried[width] = self.search_near(shot, half[2:], 4, [width], 1)
+                return tried[width]
 
-            best = match(scale)
-            if not known:
-                for step in (4, 1):
-                    centre = round(best[1] * 330)
-                    best = min([best] + [match((centre + k * step) / 330)
-                                         for k in (-3, -2, -1, 1, 2, 3)])
+            # Half the size tells the width to a few pixels: at full size the search
+            # follows the difference down, a pixel at a time, to where it is least.
+            best = full(round(half[1] * 330))
+            while not known and abs(best[1] - half[1]) * 330 < 12:
+                nearer = min(full(round(best[1] * 330) + k) for k in (-2, -1, 1, 2))
+                if nearer >= best:
+                    break
+                best = nearer
             found.append((shot, best[2], best[3], best[0], best[1]))
             # A window cut off shows part of its picture: near enough to be found here.
             return found[-1] if best[0] < 0.12 else None
@@ -566,19 +570,42 @@ class Launcher(StartedLauncher):
         self.origin = (x, y)
         return shot, x, y
 
-    def picture(self, scale):
+    def search(self, image, reduction, scale):
+        """Where the picture at a scale looks most like a part of an image reduced by a
+        factor: (RMS difference, scale, x, y on the screen) for an image of the screen."""
+        x, y, difference = best_match(image, self.picture(scale, reduction), self.session.scratch,
+                                      "search")
+        return difference, scale, reduction * x, reduction * y
+
+    def search_near(self, shot, at, margin, widths, reduction):
+        """The best search() at the picture's widths, on the area of the screen that holds
+        each of them within margin of at, reduced by a factor. The area stays inside the
+        screen, so that a search near its edge has room for the picture."""
+        right, bottom = self.scaled((0, 0, 330, 250), max(widths) / 330)[2:]
+        size = (min(SCREEN[0], right + 2 * margin), min(SCREEN[1], bottom + 2 * margin))
+        left, top = (max(0, min(at[i] - margin, SCREEN[i] - size[i])) for i in (0, 1))
+        near = cropped(shot, (left, top, *size), f"near-{reduction}.png")
+        if reduction > 1:
+            run("convert", str(near), "-scale", f"{100 / reduction}%", str(near))
+        return min((difference, scale, left + x, top + y) for difference, scale, x, y in
+                   (self.search(near, reduction, w / 330) for w in widths))
+
+    def picture(self, scale, reduction=1):
         """The picture as the window shows it over its label at a scale of the layout: the
-        drawing at 2x above 1x, stretched smoothly, as Qt does. (Full size, a quarter.)"""
+        drawing at 2x above 1x, stretched smoothly, as Qt does; reduced by a factor."""
         scratch = self.session.scratch
         width, height = self.scaled((0, 0, 330, 250), scale)[2:]
         picture = scratch / f"picture-{width}.png"
-        quarter = scratch / f"picture-{width}-4.png"
         if not picture.exists():
             drawing = PICTURE if scale == 1 else PICTURE.with_name("header@2x.png")
             run("convert", str(drawing), "-filter", "Triangle", "-resize", f"{width}x{height}!",
                 str(picture))
-            run("convert", str(picture), "-scale", "25%", str(quarter))
-        return picture, quarter
+        if reduction == 1:
+            return picture
+        reduced = scratch / f"picture-{width}-{reduction}.png"
+        if not reduced.exists():
+            run("convert", str(picture), "-scale", f"{100 / reduction}%", str(reduced))
+        return reduced
 
     def scaled(self, area, scale=None):
         """An area of the layout as the window has it at its scale (or at scale)."""
@@ -603,9 +630,8 @@ class Launcher(StartedLauncher):
 
         def gone():
             shot = self.session.screenshot("stopped.png")
-            run("convert", str(shot), "-scale", "25%", str(scratch / "screen-4.png"))
-            return best_match(scratch / "screen-4.png", self.picture(self.scale)[1], scratch,
-                              "q")[2] > 0.12
+            run("convert", str(shot), "-scale", "12.5%", str(scratch / "screen-8.png"))
+            return self.search(scratch / "screen-8.png", 8, self.scale)[0] > 0.12
 
         wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
 
@@ -643,7 +669,7 @@ def whole_window(launcher, shot, x, y):
           f"the window's content at {x},{y} is not inside the screen {launcher.session.screen}")
     content = cropped(shot, (x, y, width, height), "content.png")
     top = cropped(content, launcher.scaled((0, 0, 330, 250)), "top.png")
-    offset = rmse(top, launcher.picture(launcher.scale)[0])
+    offset = rmse(top, launcher.picture(launcher.scale))
     check(offset < 0.03, f"the window's top {top_size(launcher)} differs from its picture by "
           f"{offset:.4f} (RMS): the picture is cut off or covered")
     areas = {name: launcher.scaled(area) for name, area in BACKGROUND.items()}
@@ -683,16 +709,27 @@ def glyphs(strip):
     return [tuple(g) for g in found]
 
 
+def row_means(shot, area):
+    """The mean grey (0..1) of each row of an area of a screenshot, top to bottom, from one
+    convert: the area scaled to a single column averages each row."""
+    x, y, w, h = area
+    result = subprocess.run(["convert", str(shot), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                             "-colorspace", "Gray", "-scale", f"1x{h}!", "-depth", "16",
+                             "-endian", "MSB", "gray:-"], capture_output=True, timeout=30)
+    check(len(result.stdout) == 2 * h, f"convert gave no row means: {result.stderr.strip()}")
+    return [int.from_bytes(result.stdout[i:i + 2], "big") / 65535
+            for i in range(0, len(result.stdout), 2)]
+
+
 def title_bar(launcher, shot):
     """The frame's title bar over the content: (strip's screenshot, its area on the screen).
     Its rows are those above the content that are mostly light, as every frame here is."""
     x, y = launcher.origin
     width = launcher.scaled((0, 0, WIDTH, HEIGHT))[2]
+    top = max(0, y - 80)
     rows = 0
-    while rows < 80 and y - rows - 1 >= 0:
-        row = image_info(shot, (x, y - rows - 1, width, 1), "-colorspace", "Gray",
-                         "-format", "%[fx:mean]")
-        if float(row) < 0.5:
+    for mean in reversed(row_means(shot, (x, top, width, y - top)) if y > top else []):
+        if mean < 0.5:
             break
         rows += 1
     check(rows >= 18, f"no title bar over the window: {rows} light rows above its content")
@@ -770,14 +807,17 @@ def moved_window_check(launcher):
 
 
 def button_check(launcher, button, shot):
-    """A frame button other than the close must do something: the window must change."""
+    """A frame button other than the close must do something: the window must change, and
+    the launcher go on running."""
     bx, by = button
     launcher.session.click(bx, by)
-    time.sleep(1)
-    after = launcher.screenshot("button-clicked.png")
-    check(not same_area(after, shot, launcher.on_screen((0, 0, WIDTH, HEIGHT))),
-          f"the frame's button at {bx},{by} does nothing for this window: the window is as "
-          "it was")
+    clicked = time.monotonic()
+    launcher.wait_for_change(f"the window to change after a click on the frame's button at "
+                             f"{bx},{by} (one that does nothing for this window)", shot,
+                             (0, 0, WIDTH, HEIGHT), "button-clicked.png", timeout=5)
+    # And the launcher still there a second after the click: the change may be its end.
+    time.sleep(max(0.0, clicked + 1 - time.monotonic()))
+    launcher.running()
     saw(f"the frame's button at {bx},{by} changes the window")
 
 
