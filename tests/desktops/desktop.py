@@ -1118,7 +1118,7 @@ def storm(session, kovrane, work, rounds, counting=False):
             x, y = int(changed[1]) + content[0], int(changed[2]) + content[1]
             launcher.scale = session.scale
             top = cropped(shot, (x, y, *launcher.scaled((0, 0, 330, 250))[2:]), "top.png")
-            if rmse(top, launcher.picture(launcher.scale)[0]) < 0.12:
+            if rmse(top, launcher.picture(launcher.scale)) < 0.12:
                 return x + button[0], y + button[1]
         shot, x, y = launcher.find_window(f"storm-{started}.png")
         if changed:
