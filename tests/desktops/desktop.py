@@ -527,15 +527,12 @@ class Launcher(StartedLauncher):
         scale on a quarter of the screen, 2 s for one size at full size 16 pixels each way,
         and the look at the screen before the window was there, 47 s of the wait's 30. A
         session's later launchers have the first one's scale."""
-        scratch = self.session.scratch
         known = self.session.scale
         found = []
 
         def painted():
             shot = self.screenshot(name)
-            run("convert", str(shot), "-scale", "12.5%", str(scratch / "screen-8.png"))
-            _, scale, x, y = min(self.search(scratch / "screen-8.png", 8, scale)
-                                 for scale in ([known] if known else SCALES))
+            _, scale, x, y = self.search_screen(shot, [known] if known else SCALES)
             width = round(scale * 330)
             widths = [width] if known else [width + 4 * k for k in range(-4, 5)]
             half = self.search_near(shot, (x, y), 16, widths, 2)
@@ -569,6 +566,12 @@ class Launcher(StartedLauncher):
         self.session.scale = self.scale
         self.origin = (x, y)
         return shot, x, y
+
+    def search_screen(self, shot, scales):
+        """The best search() at the scales on an eighth of a screenshot."""
+        reduced = self.session.scratch / "screen-8.png"
+        run("convert", str(shot), "-scale", "12.5%", str(reduced))
+        return min(self.search(reduced, 8, scale) for scale in scales)
 
     def search(self, image, reduction, scale):
         """Where the picture at a scale looks most like a part of an image reduced by a
@@ -626,12 +629,9 @@ class Launcher(StartedLauncher):
         """Waits until the ended launcher's window no longer shows on the screen, where a
         compositor may keep it for a moment as it takes it away (weston 10 for a second
         or more, without its frame): the next launcher's search must not find it."""
-        scratch = self.session.scratch
-
         def gone():
             shot = self.session.screenshot("stopped.png")
-            run("convert", str(shot), "-scale", "12.5%", str(scratch / "screen-8.png"))
-            return self.search(scratch / "screen-8.png", 8, self.scale)[0] > 0.12
+            return self.search_screen(shot, [self.scale])[0] > 0.12
 
         wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
 
