@@ -6,9 +6,11 @@
 # docs/screenshot-200.png, the window at 200 % (QT_SCALE_FACTOR=2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The test scripts import the tests' harness, and leave no bytecode in the source tree.
+export PYTHONPATH=$PWD/tests PYTHONDONTWRITEBYTECODE=1
 
 scripts/deps.sh xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
-    python3-pyatspi locales fonts-ipafont-gothic fonts-wqy-microhei
+    python3-pyatspi python3-opencv python3-numpy locales fonts-ipafont-gothic fonts-wqy-microhei
 scripts/build.sh -DBUILD_TESTING=OFF
 mkdir -p docs
 /usr/bin/python3 tests/x11/realwindow.py build/kovrane --screenshot docs/screenshot.png
