@@ -37,9 +37,9 @@ def saw(what):
 TIME_SCALE = float(os.environ.get("KOVRANE_TEST_TIME_SCALE", "1"))
 
 
-def wait_for(what, probe, timeout=15):
-    """Returns probe()'s first true answer, polling until the timeout (scaled
-    by TIME_SCALE)."""
+def wait_for(what, probe, timeout=15, interval=0.1):
+    """Returns probe()'s first true answer, polling every interval seconds until
+    the timeout (scaled by TIME_SCALE)."""
     deadline = time.monotonic() + timeout * TIME_SCALE
     while True:
         answer = probe()
@@ -47,7 +47,7 @@ def wait_for(what, probe, timeout=15):
             return answer
         if time.monotonic() > deadline:
             raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.1)
+        time.sleep(interval)
 
 
 def run(*argv, env=None, timeout=30):

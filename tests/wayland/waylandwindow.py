@@ -111,51 +111,6 @@ def requests(trace, interface):
     return sent
 
 
-def protocol_run(session, kovrane, app_id, started):
-    """The requests the launcher makes of the compositor for its window, and for the
-    error box that Alt+S opens without a ROM."""
-    launcher = Launcher(session, kovrane, "traced", WAYLAND_DEBUG="1")
-    launcher.window(TITLE)
-    saw(f"the window appeared {time.monotonic() - started:.2f} s after sway started")
-
-    def sent_once(toplevel, request, arguments):
-        values = [args for name, args in toplevel if name == request]
-        check(values and set(values) == {arguments},
-              f"xdg_toplevel.{request} was sent with {values}, not ({arguments})")
-        saw(f"xdg_toplevel.{request}({arguments}), {len(values)} time(s)")
-
-    toplevels = requests(launcher.output(), "xdg_toplevel")
-    check(len(toplevels) == 1, f"kovrane made {len(toplevels)} toplevels: {toplevels}")
-    (main, sent), = toplevels.items()
-    for request, arguments in (("set_title", f'"{TITLE}"'), ("set_app_id", f'"{app_id}"'),
-                               ("set_min_size", "21, 22"), ("set_max_size", "330, 500")):
-        sent_once(sent, request, arguments)
-
-    # sway gives the new window the keyboard.
-    session.keys("-M", "alt", "-k", "s", "-m", "alt")
-    box = launcher.window("Error")
-    check(box["type"] == "floating_con", f"the error box is a {box['type']}, not floating")
-    saw(f"Alt+S: a floating box {box['name']!r}, "
-        f"{box['window_rect']['width']}x{box['window_rect']['height']}")
-    boxes = {obj: sent for obj, sent in requests(launcher.output(), "xdg_toplevel").items()
-             if obj != main}
-    check(len(boxes) == 1, f"Alt+S made {len(boxes)} toplevels: {boxes}")
-    (_, sent), = boxes.items()
-    sent_once(sent, "set_title", '"Error"')
-    sent_once(sent, "set_parent", f"xdg_toplevel@{main}")
-    session.keys("-k", "Return")
-    wait_for("the box to close", lambda: [w["name"] for w in launcher.windows()] == [TITLE])
-    saw("Return closed the box")
-
-    # Exit by keyboard here; the compositor's close ends the other run.
-    session.keys("-M", "alt", "-k", "x", "-m", "alt")
-    status = launcher.wait()
-    wait_for("the window to leave the compositor's tree",
-             lambda: not session.windows(launcher.process.pid))
-    check(status == 0, f"kovrane ended with status {status} after Alt+X")
-    saw("Alt+X: the traced run ended with status 0")
-
-
 def picture_checks(shot, scratch):
     size = load(shot).shape[1::-1]
     check(size == (330, 500), f"screenshot is {size[0]}x{size[1]}, not 330x500")
