@@ -10,7 +10,7 @@ outside, in a session made as tests/desktops/desktop.py makes it (harness/deskto
 Runs alternate the programs, round by round; each ratio is taken to the floor
 of the same round.
 
-    desktopprobe.py [--rounds N] DESKTOP FLOOR NAME=PROGRAM...
+    PYTHONPATH=tests desktopprobe.py [--rounds N] DESKTOP FLOOR NAME=PROGRAM...
 
 PROGRAM is a command line (split as the shell splits it), which may begin with
 `env VARIABLE=VALUE` (env execs the program, whose pid it keeps).
