@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Programs beside the floor under a desktop's own compositor, measured from
-outside, in a session made as tests/desktops/desktop.py makes it:
+outside, in a session made as tests/desktops/desktop.py makes it (harness/desktops.py):
 - exec to the window shown: the last of the drawing on the compositor's screen
   (X Damage on the X window a nested compositor draws into, or on the root)
   that follows the program's start on an idle screen, before the screen is
@@ -10,7 +10,7 @@ outside, in a session made as tests/desktops/desktop.py makes it:
 Runs alternate the programs, round by round; each ratio is taken to the floor
 of the same round.
 
-    desktopprobe.py [--rounds N] DESKTOP FLOOR NAME=PROGRAM...
+    PYTHONPATH=tests desktopprobe.py [--rounds N] DESKTOP FLOOR NAME=PROGRAM...
 
 PROGRAM is a command line (split as the shell splits it), which may begin with
 `env VARIABLE=VALUE` (env execs the program, whose pid it keeps).
@@ -27,11 +27,8 @@ import sys
 import time
 from pathlib import Path
 
-sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "desktops"))
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "x11"))
-from desktop import DESKTOPS, Drawing, Session
-from realwindow import Failure, run_checks
+from harness.desktops import DESKTOPS, Drawing, Session
+from harness.processes import Failure, run_checks
 
 SETTLE = 1.0  # seconds from the window shown to the RSS sample
 QUIET = 0.5  # seconds without drawing on the screen before a start

@@ -13,13 +13,10 @@ frame, RSS and PSS. Prints rows as bench/run.sh takes them.
 import argparse
 import subprocess
 import sys
-from pathlib import Path
 
-sys.dont_write_bytecode = True
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "x11"))
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "desktops"))
-from gtkgl import Session
-from realwindow import Failure, run_checks, start_reporting
+from harness.display import start_session_bus
+from harness.mutter import Session
+from harness.processes import Failure, run_checks
 
 DESKTOPS = {"x11": "GNOME on X11", "xwayland": "GNOME, XWayland"}
 # What each of startprobe's rows is held to here: the launcher against the floor.
@@ -35,9 +32,8 @@ def main():
     arguments = parser.parse_args()
 
     def body(scratch, processes):
-        bus = start_reporting(processes, ["dbus-daemon", "--session", "--nofork",
-                                          "--print-address={fd}"], scratch / "dbus.log",
-                              env={"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": str(scratch)})
+        bus = start_session_bus(processes, scratch / "dbus.log",
+                                env={"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": str(scratch)})
         for kind, desktop in DESKTOPS.items():
             session = Session(processes, scratch, kind, bus)
             for without in (False, True):

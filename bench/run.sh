@@ -33,6 +33,8 @@ trap 'exit 1' INT TERM HUP
 
 export TMPDIR="$work"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+# The probes import the tests' harness, and leave no bytecode in the source tree.
+export PYTHONPATH="$(cd "$(dirname "$0")/../tests" && pwd)" PYTHONDONTWRITEBYTECODE=1
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Runs a command with its output to OUT and its errors to LOG; on failure

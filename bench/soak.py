@@ -25,35 +25,16 @@ import tempfile
 import time
 from pathlib import Path
 
+from harness.display import visible_windows as windows
+from harness.processes import Failure, run
+from harness.processes import wait_for as harness_wait_for
+
 PR_SET_CHILD_SUBREAPER = 36
 
 
-class Failure(Exception):
-    pass
-
-
 def wait_for(what, probe, timeout=20):
-    deadline = time.monotonic() + timeout
-    while True:
-        answer = probe()
-        if answer:
-            return answer
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.002)
-
-
-def xdotool(*argv):
-    result = subprocess.run(["xdotool", *argv], capture_output=True, text=True, timeout=30)
-    if result.returncode != 0:
-        raise Failure(f"xdotool {' '.join(argv)}: {result.stderr.strip()}")
-    return result.stdout
-
-
-def windows(pid):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                            capture_output=True, text=True, timeout=30)
-    return [int(w) for w in result.stdout.split()]
+    # Polled often: each start is waited for, a thousand times.
+    return harness_wait_for(what, probe, timeout, interval=0.002)
 
 
 def reap_orphans(launcher):
@@ -117,14 +98,14 @@ def soak(kovrane, emulator, starts, every, work, env):
 
         window = wait_for("the window", lambda: alive() and (windows(launcher.pid) or [None])[0])
         # Autostart off, then the ROM chosen in its dialog, as a user would.
-        xdotool("windowfocus", "--sync", str(window))
-        xdotool("key", "alt+u")
-        xdotool("mousemove", "--window", str(window), "50", "283", "click", "1")
+        run("xdotool", "windowfocus", "--sync", str(window))
+        run("xdotool", "key", "alt+u")
+        run("xdotool", "mousemove", "--window", str(window), "50", "283", "click", "1")
         dialog = wait_for("the ROM dialog",
                           lambda: alive() and [w for w in windows(launcher.pid) if w != window])
-        xdotool("windowfocus", "--sync", str(dialog[0]))
-        xdotool("type", "--delay", "0", str(work / "game.rom"))
-        xdotool("key", "Return")
+        run("xdotool", "windowfocus", "--sync", str(dialog[0]))
+        run("xdotool", "type", "--delay", "0", str(work / "game.rom"))
+        run("xdotool", "key", "Return")
         wait_for("the dialog to close", lambda: alive() and windows(launcher.pid) == [window])
         time.sleep(0.5)
         if started(work) != 0:
@@ -132,7 +113,7 @@ def soak(kovrane, emulator, starts, every, work, env):
         # Over Start; a click, since Alt+S shows the button pressed for 100 ms
         # first. Clicks go through one connection of our own (xdotool waits 100 ms
         # after each).
-        xdotool("mousemove", "--window", str(window), "50", "403")
+        run("xdotool", "mousemove", "--window", str(window), "50", "403")
         from Xlib import X, display
         from Xlib.ext import xtest
 

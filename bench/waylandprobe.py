@@ -22,11 +22,9 @@ import sys
 import time
 from pathlib import Path
 
-sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "x11"))
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "wayland"))
-from closestorm import MAP_LIMIT, Storm, SwayIpc, counts, storms
-from realwindow import Failure, run_checks
+from harness.processes import Failure, run_checks
+from harness.storm import MAP_LIMIT, Storm, counts, storms
+from harness.sway import SwayIpc
 
 SETTLE = 1.0  # seconds from the map to the RSS sample
 

@@ -10,8 +10,9 @@ import subprocess
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "x11"))
-from realwindow import check, colours, run, run_checks, start_reporting, visible_windows, wait_for  # noqa: E402
+from harness.display import start_xvfb, visible_windows
+from harness.processes import check, run, run_checks, wait_for
+from harness.screen import colours, load, save
 
 
 def main():
@@ -19,10 +20,8 @@ def main():
     width, height = (int(size * float(scale) + 0.5) for size in (330, 500))
 
     def body(scratch, processes):
-        display = start_reporting(
-            processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                        "-screen", "0", f"{width + 200}x{height + 200}x24"], scratch / "xvfb.log")
-        os.environ["DISPLAY"] = ":" + display  # for the X tools run here
+        os.environ["DISPLAY"] = start_xvfb(processes, scratch / "xvfb.log",
+                                           f"{width + 200}x{height + 200}x24")  # for the X tools
         runtime = scratch / "runtime"
         runtime.mkdir(mode=0o700)
         env = {key: value for key, value in os.environ.items()
@@ -40,9 +39,9 @@ def main():
             return colours(shot, (0, 0, width, height // 2)) > 1000
 
         wait_for("the picture to be painted", painted)
-        size = run("identify", "-format", "%wx%h", str(shot))
+        size = "x".join(map(str, load(shot).shape[1::-1]))
         check(size == f"{width}x{height}", f"the window is {size}, not {width}x{height}")
-        run("convert", str(shot), "-strip", str(output))
+        save(shot, output)
         print(f"{output}: the window at {scale} times its size, {size}")
 
     return run_checks("scaledshot", 60, body)

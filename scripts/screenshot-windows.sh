@@ -4,8 +4,11 @@
 # checks have passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The test scripts import the tests' harness, and leave no bytecode in the source tree.
+export PYTHONPATH=$PWD/tests PYTHONDONTWRITEBYTECODE=1
 
-scripts/deps.sh xvfb xdotool x11-utils imagemagick wine wine64 xclip binutils-mingw-w64-x86-64
+scripts/deps.sh xvfb xdotool x11-utils imagemagick python3-opencv python3-numpy wine wine64 xclip \
+    binutils-mingw-w64-x86-64
 scripts/windows.sh
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

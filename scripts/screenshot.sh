@@ -12,6 +12,8 @@
 # each before committing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The test scripts import the tests' harness, and leave no bytecode in the source tree.
+export PYTHONPATH=$PWD/tests PYTHONDONTWRITEBYTECODE=1
 
 # desktop_shots SUFFIX: the desktop pictures of this system, named with SUFFIX.
 desktop_shots() {

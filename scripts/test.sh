@@ -42,5 +42,5 @@ ctest --test-dir build "${leave_out[@]}" --output-on-failure --parallel "$(nproc
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKOVRANE_SANITIZE=ON \
     >/dev/null
 cmake --build build-asan --parallel "$(nproc)"
-ctest --test-dir build-asan --label-regex '^(widgets|realwindow)$' "${leave_out[@]}" \
+ctest --test-dir build-asan --label-regex '^(widgets|x11)$' "${leave_out[@]}" \
     --output-on-failure --parallel "$(nproc)"

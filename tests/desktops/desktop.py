@@ -5,14 +5,13 @@ checks it from outside, as a user of that desktop sees and works it.
     desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--storm ROUNDS [--count]]
                [--keep FOLDER]
 
-DESKTOP is a row of DESKTOPS below. Each run has an X server of its own (Xvfb)
-with a session bus, the desktop's portal where it has one, and the desktop's
-compositor or window manager in it, started with the variables that desktop's
-session sets; a nested Wayland compositor draws its screen into a window of
-that X server, and the keys and clicks sent to the X server reach it as its
-seat. The launcher is started as the session starts programs, with the
-session's environment (no QT_QPA_PLATFORM), in a folder with the fake emulator
-as ./vexlun2 and a ROM. What is checked is what the screen shows:
+DESKTOP is a row of harness/desktops.py's DESKTOPS, whose Session each run
+has: an X server of its own (Xvfb) with a session bus, the desktop's portal
+where it has one, and the desktop's compositor or window manager in it, started
+with the variables that desktop's session sets. The launcher is started as the
+session starts programs, with the session's environment (no QT_QPA_PLATFORM),
+in a folder with the fake emulator as ./vexlun2 and a ROM. What is checked is
+what the screen shows, in named cases (cases()), each reported on its own:
 
 - the window whole: the window's content is found on the screen by its
   picture, and every control of its known layout is there, inside the screen,
@@ -24,8 +23,9 @@ as ./vexlun2 and a ROM. What is checked is what the screen shows:
   whole where it went);
 - the keys: Tab walks the controls in their order (the focus seen moving on the
   screen), Alt+U takes the tick and gives it back, Alt+S without a ROM opens a
-  box that Return closes, Alt+A and Space open the ROM dialog;
-- the dialog: the one expected there, the desktop's own (GTK's on GNOME and
+  box that Return closes;
+- the dialog, on a launcher of its own: Alt+A and Space open the ROM dialog, the one
+  expected there, the desktop's own (GTK's on GNOME and
   Xfce, KDE's on Plasma 6) or Qt's own, in the launcher's folder with the ROM
   filter (read on AT-SPI); the ROM's name typed into it and Return start the
   emulator with the ROM's whole path and the session's environment, nothing
@@ -49,23 +49,23 @@ launcher started, once every check has passed.
 import argparse
 import os
 import re
-import select
-import shlex
 import shutil
 import subprocess
 import sys
 import time
-from dataclasses import dataclass
 from pathlib import Path
-from typing import Callable
 
-sys.dont_write_bytecode = True  # the shared helpers leave no cache in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "wayland"))
-import closestorm
-from realwindow import (CONTROLS, GAPS, PICTURE, Failure, StartedLauncher, check, colours,
-                        dark_pixels, image_info, rmse, run, run_checks, saw, start_reporting,
-                        wait_for)
+from harness import atspi
+from harness import storm as storms
+from harness.cases import run_cases
+from harness.desktops import DESKTOPS, SCREEN, Drawing, Session
+from harness.display import close_through_window_manager, visible_windows
+from harness.layout import AUTOSTART, CONTROLS, GAPS, HEIGHT, PICTURE, TOP, WIDTH
+from harness.processes import (Failure, StartedLauncher, check, read_environment, run_checks,
+                               saw, wait_for)
+from harness.screen import (area_of, best_match, changed_pixels, colour_at, colours,
+                            column_marks, dark_pixels, load, reduced, resized_picture, rmse,
+                            row_means, same_area, save)
 
 TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
@@ -75,13 +75,13 @@ CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
 # hung after 1 of 500 under KWin 5.27 and after none of 30 to 100 under weston, KWin
 # 6.3 or mutter 48: too seldom here for a storm of a test's length to show it.
 STORM_ROUNDS = 20
-SCREEN = (1024, 768)
 ROM = "game.rom"
-WIDTH, HEIGHT = 330, 500  # the window's content at Qt's 12 px font
 # The window grows with a larger desktop font (GTK's "Sans 10" is 13 px): the
 # scales its layout may have, by the font's pixel size against 12 px.
 SCALES = [pixels / 12 for pixels in range(12, 17)]
-AUTOSTART = "Autostart ROM file after loading it"
+# The search for the window's picture: first on the screen reduced by this factor, then
+# at full size within this many pixels of what it found there.
+REDUCTION, MARGIN = 4, 12
 # The controls that take the keyboard focus, in their Tab order.
 TAB_ORDER = ["Load ROM", "Load BIOS", "Start", "About", AUTOSTART, "Exit"]
 # Where nothing but the window's background may show, inside the content.
@@ -91,413 +91,6 @@ BACKGROUND = {
     "under Exit and About": (0, 472, 300, 6),
     "right of the labels": (322, 265, 8, 205),
 }
-
-
-@dataclass
-class Desktop:
-    """How a desktop's session runs: what starts its compositor or window
-    manager, the variables its session sets, and which closes it offers. A new
-    desktop is a row of DESKTOPS (and a name in tests/CMakeLists.txt)."""
-
-    session_type: str  # XDG_SESSION_TYPE: "wayland" or "x11"
-    variables: dict  # XDG_CURRENT_DESKTOP and the like
-    # start(session) starts the compositor or window manager in the session's X
-    # server and returns the variables its programs get (WAYLAND_DISPLAY, ...).
-    start: Callable
-    closes: tuple  # of "key" (close_key), "button" (the frame's close), "window manager"
-    close_key: tuple = ("alt", "F4")
-    # Whose file dialog the launcher shows there: "" for Qt's own, "GTK" for GTK's, "KDE"
-    # for KDE's; or a function of the session's variables that says which.
-    dialog: Callable | str = ""
-    # The desktop portal's backend its session runs (by D-Bus name), if any.
-    portal: str = ""
-    programs: tuple = ()  # the commands it needs, named when one is missing
-
-
-def environment_file(session, name):
-    """A command, for a compositor to run as it runs the session's programs, that
-    writes the environment it was given to a file, and the file."""
-    path = session.scratch / f"{name}.env"
-    command = ["sh", "-c", f'env >"{path}.partial" && mv "{path}.partial" "{path}" '
-               "&& exec sleep 1000"]
-    return command, path
-
-
-def read_environment(path):
-    return dict(line.split("=", 1) for line in path.read_text().splitlines() if "=" in line)
-
-
-def start_mutter_wayland(session):
-    """mutter as GNOME's Wayland compositor, nested in the X server, with its
-    Xwayland; the variables it gives the programs it starts are the session's."""
-    command, env_path = environment_file(session, "mutter")
-    # Its screen, a window on the X server's: room for the window grown with GNOME's
-    # font. For mutter alone: the session's programs never see the variable.
-    session.start_logged("mutter", ["mutter", "--nested", "--wayland", "--", *command],
-                         MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{SCREEN[0] - 24}x{SCREEN[1] - 48}")
-    given = wait_for("mutter to start its programs", lambda: env_path.exists() and
-                     read_environment(env_path), timeout=20)
-    return {key: given[key] for key in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY")
-            if key in given}
-
-
-def start_mutter_x11(session):
-    """mutter as GNOME's X11 window manager and compositor on the X server."""
-    session.start_logged("mutter", ["mutter", "--x11", "--replace"])
-    session.wait_for_window_manager()
-    return {}
-
-
-# What GNOME's display manager sets for a GNOME session.
-GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome", "DESKTOP_SESSION": "gnome"}
-
-# GNOME's own backend (xdg-desktop-portal-gnome) comes with GNOME Shell; GTK's serves the
-# same settings. With qt6-gtk-platformtheme, Qt takes GTK's theme and file dialog on GNOME.
-GNOME_PORTAL = "org.freedesktop.impl.portal.desktop.gtk"
-
-DESKTOPS = {
-    "mutter-wayland": Desktop("wayland", GNOME, start_mutter_wayland, ("key", "button"),
-                              dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",)),
-    "mutter-x11": Desktop("x11", GNOME, start_mutter_x11, ("key", "button", "window manager"),
-                          dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",)),
-}
-
-
-PLASMA = {"XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE", "KDE_FULL_SESSION": "true"}
-
-
-def plasma_version(session):
-    """The variables of Plasma's session that name its version, which is KWin's."""
-    found = re.search(r"(\d+)\.\d+", session.x("kwin_x11", "--version"))
-    check(found, "kwin_x11 --version names no version")
-    wayland = session.desktop.session_type == "wayland"
-    return {"KDE_SESSION_VERSION": found[1],
-            "DESKTOP_SESSION": "plasmawayland" if wayland and found[1] == "5" else "plasma"}
-
-
-def plasma_dialog(variables):
-    """KDE's own file dialog comes with Plasma 6's platform theme for Qt 6 programs
-    (plasma-integration); Plasma 5's (Debian 12) is for Qt 5 programs only."""
-    return "" if variables["KDE_SESSION_VERSION"] == "5" else "KDE"
-
-
-def start_udisks(session):
-    """The system bus of Plasma's session, with udisks2 on it, which plasma-workspace
-    brings: a stand-in with no disks (udisks.py). A bus of the session bus's own
-    configuration stands in for the system's. Returns the variable that names it."""
-    address = start_reporting(
-        session.processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}",
-                            f"--address=unix:path={session.env['XDG_RUNTIME_DIR']}/system_bus"],
-        session.scratch / "system-bus.log", env=session.env)
-    variables = {"DBUS_SYSTEM_BUS_ADDRESS": address}
-    session.start_logged("udisks", ["/usr/bin/python3", str(Path(__file__).with_name(
-        "udisks.py"))], **variables)
-
-    def named():
-        answer = subprocess.run(
-            ["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.DBus",
-             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-             "string:org.freedesktop.UDisks2"], env={**session.env, **variables},
-            capture_output=True, text=True, timeout=30)
-        return "boolean true" in answer.stdout
-
-    wait_for("udisks2 on the system bus", named, timeout=20)
-    return variables
-
-
-def start_kwin_wayland(session):
-    """KWin as Plasma's Wayland compositor, nested in the X server, with its Xwayland.
-    The installed kwin_wayland carries a file capability that these machines refuse
-    to run; a plain copy under the same name runs as it does."""
-    binary = session.scratch / "bin" / "kwin_wayland"
-    binary.parent.mkdir()
-    shutil.copy(shutil.which("kwin_wayland"), binary)
-    # KWin splits each program it is given to start into words: one script, then.
-    command, env_path = environment_file(session, "kwin")
-    script = session.scratch / "kwin-session.sh"
-    script.write_text(f"#!/bin/sh\nexec {shlex.join(command)}\n")
-    script.chmod(0o755)
-    session.start_logged("kwin", [str(binary), "--x11-display", session.x_server,
-                                  "--socket", "kovrane-kwin", "--xwayland", "--no-lockscreen",
-                                  str(script)])
-    given = wait_for("kwin_wayland to start its programs", lambda: env_path.exists() and
-                     read_environment(env_path), timeout=30)
-    return {**plasma_version(session), **start_udisks(session), **{key: given[key] for key in (
-        "WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY") if key in given}}
-
-
-def kwin_shortcuts(session):
-    """Whether KWin's own shortcuts (Alt+F4 among them) are registered with the
-    desktop's shortcut service, which grabs their keys on the X server."""
-    answer = subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.kde.kglobalaccel",
-         "/component/kwin", "org.kde.kglobalaccel.Component.shortcutNames"],
-        env=session.env, capture_output=True, text=True, timeout=30)
-    return '"Window Close"' in answer.stdout
-
-
-def start_kwin_x11(session):
-    """KWin as Plasma's X11 window manager and compositor, with its Breeze frames;
-    ready once its shortcuts are (the shortcut service starts on the session bus
-    when KWin first asks for it)."""
-    # Plasma 6's session starts the shortcut service itself; Plasma 5's comes when asked.
-    daemon = sorted(Path("/usr/lib").glob("*/libexec/kglobalacceld"))
-    if daemon:
-        session.start_logged("kglobalacceld", [str(daemon[0])])
-    session.start_logged("kwin", ["kwin_x11", "--replace"])
-    session.wait_for_window_manager()
-    wait_for("KWin's shortcuts", lambda: kwin_shortcuts(session), timeout=30)
-    return {**plasma_version(session), **start_udisks(session)}
-
-
-def start_xfwm4(session):
-    """xfwm4 as Xfce's window manager, with its default theme."""
-    session.start_logged("xfwm4", ["xfwm4", "--replace"])
-    session.wait_for_window_manager()
-    return {}
-
-
-def start_weston(session):
-    """weston with its desktop shell, nested in the X server, drawing in software. Its
-    screen leaves a strip of the X server's below it: weston takes the X pointer only
-    once it has entered its window, and the pointer starts inside."""
-    socket = "kovrane-weston"
-    session.start_logged("weston", ["weston", "--backend=x11-backend.so", "--use-pixman",
-                                    f"--socket={socket}", f"--width={SCREEN[0]}",
-                                    f"--height={SCREEN[1] - 40}"])
-    path = Path(session.env["XDG_RUNTIME_DIR"]) / socket
-    wait_for("weston's socket", path.exists, timeout=30)
-    wait_for("weston's window", lambda: "weston" in session.x("xwininfo", "-root", "-tree"))
-    session.x("xdotool", "mousemove", str(SCREEN[0] // 2), str(SCREEN[1] - 1))
-    # In at its right edge, where no window is placed.
-    session.x("xdotool", "mousemove", str(SCREEN[0] - 2), str(SCREEN[1] // 2))
-    # Without Xwayland, weston's programs have no X display.
-    del session.env["DISPLAY"]
-    return {"WAYLAND_DISPLAY": socket}
-
-
-DESKTOPS.update({
-    "kwin-wayland": Desktop("wayland", PLASMA, start_kwin_wayland, ("key", "button"),
-                            dialog=plasma_dialog, programs=("kwin_wayland",)),
-    "kwin-x11": Desktop("x11", PLASMA, start_kwin_x11, ("key", "button", "window manager"),
-                        dialog=plasma_dialog, programs=("kwin_x11",)),
-    "xfwm4": Desktop("x11", {"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce",
-                             "DESKTOP_SESSION": "xfce"}, start_xfwm4,
-                     ("key", "button", "window manager"), dialog="GTK",
-                     programs=("xfwm4",)),
-    # weston has no close of its own: its windows close by their frames' buttons.
-    "weston": Desktop("wayland", {}, start_weston, ("button",), programs=("weston",)),
-})
-
-
-def pixels_of(shot, geometry):
-    """The pixels of an area of a screenshot, as bytes, for comparing areas quickly."""
-    data = shot.read_bytes()
-    magic, width, height, depth, pixels = data.split(maxsplit=4)
-    check(magic == b"P6" and depth == b"255", f"{shot} is not an 8-bit PPM file")
-    width = int(width)
-    x, y, w, h = geometry
-    return b"".join(pixels[3 * (row * width + x):3 * (row * width + x + w)]
-                    for row in range(y, y + h))
-
-
-def same_area(a, b, geometry):
-    return pixels_of(a, geometry) == pixels_of(b, geometry)
-
-
-def cropped(shot, area, name):
-    x, y, w, h = area
-    out = shot.with_name(name)
-    run("convert", str(shot), "-crop", f"{w}x{h}+{x}+{y}", "+repage", str(out))
-    return out
-
-
-def best_match(image, template, scratch, name):
-    """Where template looks most like a part of image: (x, y, RMS difference 0..1)."""
-    result = subprocess.run(["compare", "-metric", "RMSE", "-dissimilarity-threshold", "1", "-subimage-search", str(image),
-                             str(template), str(scratch / f"{name}-map.png")],
-                            capture_output=True, text=True, timeout=60)
-    match = re.search(r"\(([0-9.e-]+)\) @ (\d+),(\d+)", result.stderr)
-    check(match, f"compare found no match: {result.stderr.strip()}")
-    return int(match[2]), int(match[3]), float(match[1])
-
-
-class Session:
-    """The X server, the session bus and portal, and the desktop's compositor."""
-
-    def __init__(self, desktop, scratch, processes):
-        self.desktop, self.scratch, self.processes = desktop, scratch, processes
-        self.scale = None  # of the launchers' layout, once the first is found
-        runtime = scratch / "runtime"
-        runtime.mkdir(mode=0o700)
-        home = scratch / "home"
-        home.mkdir()
-        self.env = {"PATH": "/usr/bin:/bin", "HOME": str(home), "LANG": "C.UTF-8",
-                    "USER": os.environ.get("USER", "root"), "XDG_RUNTIME_DIR": str(runtime),
-                    "XDG_SESSION_TYPE": desktop.session_type, **desktop.variables}
-        # -noreset: a server that resets when its last client leaves refuses connections meanwhile.
-        self.env["DISPLAY"] = ":" + start_reporting(
-            processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                        "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"], scratch / "xvfb.log")
-        self.x_server = self.env["DISPLAY"]  # where the screen and the seat are
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
-            processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
-            scratch / "dbus.log", env=self.env)
-        # Assistive technologies on, as a screen reader turns them on: Qt's windows, like
-        # GTK's, are then on AT-SPI, where the file dialog is read.
-        run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-            "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
-            "variant:boolean:true", env=self.env)
-        self.env.update(desktop.start(self))
-        self.dialog = desktop.dialog(self.env) if callable(desktop.dialog) else desktop.dialog
-        if desktop.portal:
-            self.start_portal(desktop.portal)
-        self.screen = self.find_screen()
-        # A click on the empty desktop first, as a session has had before any window: the
-        # first button press on nested mutter 48's seat never reaches a frame drawn by a
-        # program (the close button of Qt 6.8's frame stays, the next click closes).
-        x, y, w, h = self.screen
-        self.click(x + w - 20, y + h - 20)
-        saw(f"{desktop.variables.get('XDG_CURRENT_DESKTOP')} on {desktop.session_type}: "
-            f"the screen at {self.screen}")
-
-    def start_logged(self, name, argv, **extra_env):
-        log = open(self.scratch / f"{name}.log", "w")
-        return self.processes.start(argv, env={**self.env, **extra_env}, stdout=log, stderr=log)
-
-    def x(self, *argv, display=None):
-        """An X tool run on the X server (or on another display: Xwayland's)."""
-        env = dict(self.env, DISPLAY=display or self.x_server)
-        return run(*argv, env=env)
-
-    def start_portal(self, backend):
-        """The desktop portal, started on the session bus as the session's first caller
-        starts it, and asked for one of the desktop's settings, which its backend serves."""
-        asked = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.portal.Desktop",
-                 "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings.Read",
-                 "string:org.gnome.desktop.wm.preferences", "string:button-layout"]
-        answer = run(*asked, env=self.env)
-        layout = re.search(r'string "(.*)"', answer)
-        check(layout, f"the desktop portal has no button layout: {answer}")
-        owners = run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                     f"string:{backend}", env=self.env)
-        check("boolean true" in owners, f"the desktop portal does not use {backend}")
-        saw(f"the desktop portal, through {backend}: the frame's buttons {layout[1]!r}")
-
-    def wait_for_window_manager(self):
-        def running():
-            answer = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                    env=dict(self.env, DISPLAY=self.x_server),
-                                    capture_output=True, text=True, timeout=30)
-            return "window id #" in answer.stdout
-
-        wait_for("the window manager", running, timeout=20)
-
-    def find_screen(self):
-        """The compositor's screen on the X server: the window a nested compositor
-        draws into, or the whole X screen."""
-        if self.desktop.session_type != "wayland":
-            return (0, 0, *SCREEN)
-
-        def output():
-            tree = self.x("xwininfo", "-root", "-children")
-            windows = re.findall(r"^\s+0x[0-9a-f]+ .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", tree, re.M)
-            big = [tuple(map(int, (x, y, w, h))) for w, h, x, y in windows
-                   if int(w) >= 640 and int(h) >= 480]
-            return big[0] if len(big) == 1 else None
-
-        return wait_for("the compositor's window on the X server", output)
-
-    def screenshot(self, name):
-        """The X server's screen, as a PPM file: quick to write, and to read in pixels_of()."""
-        shot = (self.scratch / "shots" / name).with_suffix(".ppm")
-        shot.parent.mkdir(exist_ok=True)
-        self.x("import", "-window", "root", "-depth", "8", f"ppm:{shot}")
-        return shot
-
-    def keys(self, *names):
-        """Keys as the keyboard sends them: a combination held down, its last key
-        pressed, then let go, with pauses a compositor sees as a user's."""
-        for name in names:
-            *held, key = name.split("+")
-            for modifier in held:
-                self.x("xdotool", "keydown", modifier)
-            time.sleep(0.05)
-            self.x("xdotool", "key", key)
-            time.sleep(0.05)
-            for modifier in reversed(held):
-                self.x("xdotool", "keyup", modifier)
-            if name != names[-1]:
-                time.sleep(0.1)
-
-    def type(self, text):
-        self.x("xdotool", "type", "--delay", "30", text)
-
-    def click(self, x, y):
-        """A click as a hand makes it: the pointer comes onto the spot, rests, presses
-        and lets go."""
-        self.point(x, y)
-        self.press()
-
-    def point(self, x, y):
-        """The pointer moved onto the spot as a hand moves it (a frame drawn by the
-        program sees it enter and hover), and resting there."""
-        for step in range(5, -1, -1):
-            self.x("xdotool", "mousemove", str(x - 8 * step), str(y))
-            time.sleep(0.05)
-        time.sleep(0.3)
-
-    def press(self):
-        """The pointer's button pressed and let go where the pointer is."""
-        self.x("xdotool", "mousedown", "1")
-        time.sleep(0.1)
-        self.x("xdotool", "mouseup", "1")
-
-
-class Drawing:
-    """Drawing on the compositor's screen, as the X server's Damage extension reports it:
-    on the window a nested compositor draws into, or anywhere on an X11 screen."""
-
-    def __init__(self, session):
-        from Xlib import display
-        from Xlib.ext import damage
-
-        self.connection = display.Display(session.x_server)
-        self.connection.damage_query_version()  # the extension answers nothing before it
-        root = self.connection.screen().root
-        target = root
-        if session.desktop.session_type == "wayland":
-            for child in root.query_tree().children:
-                geometry = child.get_geometry()
-                if (geometry.x, geometry.y, geometry.width, geometry.height) == session.screen:
-                    target = child
-        self.damage = target.damage_create(damage.DamageReportNonEmpty)
-        self.connection.sync()
-
-    def drawn(self, timeout):
-        """Waits for drawing; its time (monotonic), or None when none came."""
-        deadline = time.monotonic() + timeout
-        while True:
-            while self.connection.pending_events():
-                if self.connection.next_event().type == \
-                        self.connection.extension_event.DamageNotify:
-                    when = time.monotonic()
-                    self.connection.damage_subtract(self.damage)
-                    self.connection.sync()
-                    return when
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            select.select([self.connection.fileno()], [], [], left)
-
-    def settled(self, quiet):
-        """Waits until nothing has been drawn for quiet seconds; the last drawing's time."""
-        last, deadline = None, time.monotonic() + 20
-        while (when := self.drawn(quiet)) is not None:
-            last = when
-            check(when < deadline, "the screen never stops being drawn")
-        return last
 
 
 class Launcher(StartedLauncher):
@@ -520,95 +113,74 @@ class Launcher(StartedLauncher):
         """The content's top left on the screen, found by its picture, once it is painted:
         (screenshot, x, y); and the layout's scale, the picture's size at which it is found
         (the window grows with a larger font, and further where a style's margins need
-        it). The search runs on an eighth of the size at the font's scales, then at half
-        size near what it found, at sizes 4 pixels apart around it, then at full size near
-        that, a pixel of the width at a time. Each of ImageMagick's searches costs its
-        positions times the picture's pixels: ImageMagick 7 (Debian 13) took 3 s for one
-        scale on a quarter of the screen, 2 s for one size at full size 16 pixels each way,
-        and the look at the screen before the window was there, 47 s of the wait's 30. A
-        session's later launchers have the first one's scale."""
-        known = self.session.scale
+        it). A session's later launchers have the first one's scale."""
         found = []
 
         def painted():
             shot = self.screenshot(name)
-            _, scale, x, y = self.search_screen(shot, [known] if known else SCALES)
-            width = round(scale * 330)
-            widths = [width] if known else [width + 4 * k for k in range(-4, 5)]
-            half = self.search_near(shot, (x, y), 16, widths, 2)
-            tried = {}
-
-            def full(width):
-                if width not in tried:
-                    tried[width] = self.search_near(shot, half[2:], 4, [width], 1)
-                return tried[width]
-
-            # Half the size tells the width to a few pixels: at full size the search
-            # follows the difference down, a pixel at a time, to where it is least.
-            best = full(round(half[1] * 330))
-            while not known and abs(best[1] - half[1]) * 330 < 12:
-                nearer = min(full(round(best[1] * 330) + k) for k in (-2, -1, 1, 2))
-                if nearer >= best:
-                    break
-                best = nearer
-            found.append((shot, best[2], best[3], best[0], best[1]))
+            found.append((shot, *self.locate(load(shot))))
             # A window cut off shows part of its picture: near enough to be found here.
-            return found[-1] if best[0] < 0.12 else None
+            return found[-1] if found[-1][1] < 0.12 else None
 
         try:
-            shot, x, y, difference, self.scale = wait_for("the window's picture on the screen",
+            shot, difference, self.scale, x, y = wait_for("the window's picture on the screen",
                                                           painted, timeout=timeout)
         except Failure:
             if not found:
                 raise
             raise Failure(f"the window's picture is nowhere on the screen: the nearest, at "
-                          f"{found[-1][1:3]}, is {found[-1][3]:.3f} (RMS) away")
+                          f"{found[-1][3:5]}, is {found[-1][1]:.3f} (RMS) away")
         self.session.scale = self.scale
         self.origin = (x, y)
         return shot, x, y
 
-    def search_screen(self, shot, scales):
-        """The best search() at the scales on an eighth of a screenshot."""
-        reduced = self.session.scratch / "screen-8.png"
-        run("convert", str(shot), "-scale", "12.5%", str(reduced))
-        return min(self.search(reduced, 8, scale) for scale in scales)
+    def locate(self, screen):
+        """Where the picture looks most like a part of the screen: (difference, scale, x, y).
+        It is looked for at the font's scales (or the session's) on the screen reduced,
+        then at full size near what that found: at widths 4 pixels apart around it, then
+        a pixel at a time, to where the difference is least."""
+        known = self.session.scale
+        small = reduced(screen, REDUCTION)
+        coarse = min(self.search(small, scale, REDUCTION) for scale in ([known] if known
+                                                                        else SCALES))
+        at = coarse[2:]
+        if known:
+            return self.search(screen, known, near=at)
+        tried = {}
 
-    def search(self, image, reduction, scale):
-        """Where the picture at a scale looks most like a part of an image reduced by a
-        factor: (RMS difference, scale, x, y on the screen) for an image of the screen."""
-        x, y, difference = best_match(image, self.picture(scale, reduction), self.session.scratch,
-                                      "search")
+        def full(width):
+            if width not in tried:
+                tried[width] = self.search(screen, width / 330, near=at)
+            return tried[width]
+
+        width = round(coarse[1] * 330)
+        best = min(full(width + 4 * k) for k in range(-4, 5))
+        while (nearer := min(full(round(best[1] * 330) + k) for k in (-2, -1, 1, 2))) < best:
+            best = nearer
+        return best
+
+    def search(self, image, scale, reduction=1, near=None):
+        """The picture at a scale looked for on an image of the screen reduced by a factor,
+        or at full size within MARGIN of a place (near): (difference, scale, x, y on the
+        screen). The area near the place stays inside the screen, so that a search near
+        its edge has room for the picture."""
+        area = None
+        if near:
+            size = [min(SCREEN[i], length + 2 * MARGIN)
+                    for i, length in enumerate(self.scaled(TOP, scale)[2:])]
+            left, top = (max(0, min(near[i] - MARGIN, SCREEN[i] - size[i])) for i in (0, 1))
+            area = (left, top, *size)
+        difference, x, y = best_match(image, self.picture(scale, reduction), area)
         return difference, scale, reduction * x, reduction * y
-
-    def search_near(self, shot, at, margin, widths, reduction):
-        """The best search() at the picture's widths, on the area of the screen that holds
-        each of them within margin of at, reduced by a factor. The area stays inside the
-        screen, so that a search near its edge has room for the picture."""
-        right, bottom = self.scaled((0, 0, 330, 250), max(widths) / 330)[2:]
-        size = (min(SCREEN[0], right + 2 * margin), min(SCREEN[1], bottom + 2 * margin))
-        left, top = (max(0, min(at[i] - margin, SCREEN[i] - size[i])) for i in (0, 1))
-        near = cropped(shot, (left, top, *size), f"near-{reduction}.png")
-        if reduction > 1:
-            run("convert", str(near), "-scale", f"{100 / reduction}%", str(near))
-        return min((difference, scale, left + x, top + y) for difference, scale, x, y in
-                   (self.search(near, reduction, w / 330) for w in widths))
 
     def picture(self, scale, reduction=1):
         """The picture as the window shows it over its label at a scale of the layout: the
         drawing at 2x above 1x, stretched smoothly, as Qt does; reduced by a factor."""
-        scratch = self.session.scratch
-        width, height = self.scaled((0, 0, 330, 250), scale)[2:]
-        picture = scratch / f"picture-{width}.png"
-        if not picture.exists():
-            drawing = PICTURE if scale == 1 else PICTURE.with_name("header@2x.png")
-            run("convert", str(drawing), "-filter", "Triangle", "-resize", f"{width}x{height}!",
-                str(picture))
-        if reduction == 1:
-            return picture
-        reduced = scratch / f"picture-{width}-{reduction}.png"
-        if not reduced.exists():
-            run("convert", str(picture), "-scale", f"{100 / reduction}%", str(reduced))
-        return reduced
+        width, height = self.scaled(TOP, scale)[2:]
+        drawing = PICTURE if scale == 1 else PICTURE.with_name("header@2x.png")
+        picture = resized_picture(drawing, width, height,
+                                  self.session.scratch / f"picture-{width}.png")
+        return picture if reduction == 1 else reduced(picture, reduction)
 
     def scaled(self, area, scale=None):
         """An area of the layout as the window has it at its scale (or at scale)."""
@@ -630,8 +202,7 @@ class Launcher(StartedLauncher):
         compositor may keep it for a moment as it takes it away (weston 10 for a second
         or more, without its frame): the next launcher's search must not find it."""
         def gone():
-            shot = self.session.screenshot("stopped.png")
-            return self.search_screen(shot, [self.scale])[0] > 0.12
+            return self.locate(load(self.session.screenshot("stopped.png")))[0] > 0.12
 
         wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
 
@@ -667,16 +238,15 @@ def whole_window(launcher, shot, x, y):
     _, _, width, height = launcher.scaled((0, 0, WIDTH, HEIGHT))
     check(sx <= x and sy <= y and x + width <= sx + sw and y + height <= sy + sh,
           f"the window's content at {x},{y} is not inside the screen {launcher.session.screen}")
-    content = cropped(shot, (x, y, width, height), "content.png")
-    top = cropped(content, launcher.scaled((0, 0, 330, 250)), "top.png")
-    offset = rmse(top, launcher.picture(launcher.scale))
+    content = area_of(shot, (x, y, width, height))
+    offset = rmse(area_of(content, launcher.scaled(TOP)), launcher.picture(launcher.scale))
     check(offset < 0.03, f"the window's top {top_size(launcher)} differs from its picture by "
           f"{offset:.4f} (RMS): the picture is cut off or covered")
     areas = {name: launcher.scaled(area) for name, area in BACKGROUND.items()}
-    background = image_info(content, areas["under the picture"], "-format", "%[pixel:p{0,0}]")
+    background = colour_at(content, *areas["under the picture"][:2])
     for name, area in areas.items():
         count = colours(content, area)
-        plain = image_info(content, area, "-format", "%[pixel:p{0,0}]")
+        plain = colour_at(content, *area[:2])
         check(count == 1 and plain == background,
               f"the window's background {name} is not plain {background}: {count} colours "
               f"({plain} at its top left): the window may be cut off")
@@ -685,23 +255,18 @@ def whole_window(launcher, shot, x, y):
         check(dark >= 30, f"{name!r} shows no text at {area}: {dark} dark pixels")
     saw(f"the whole window at {x},{y}, {width}x{height} (the layout at {launcher.scale:.3f}): "
         "the picture, every control's text and the background between them, inside the screen")
-    return content
 
 
 def top_size(launcher):
-    return "x".join(map(str, launcher.scaled((0, 0, 330, 250))[2:]))
+    return "x".join(map(str, launcher.scaled(TOP)[2:]))
 
 
-def glyphs(strip):
+def glyphs(shot, area):
     """Dark marks (text, button symbols) in a strip of the screen, left to right: (start, end)
     columns of runs of columns with dark pixels, runs closer than 7 columns taken as one."""
-    # Dark pixels white, the rest black, then each column's brightest pixel: one row of bytes.
-    result = subprocess.run(["convert", str(strip), "-colorspace", "Gray", "-threshold", "45%",
-                             "-negate", "-scale", "x1!", "-depth", "8", "gray:-"],
-                            capture_output=True, timeout=30)
     found = []
-    for index, value in enumerate(result.stdout):
-        if value > 0:
+    for index, marked in enumerate(column_marks(shot, area)):
+        if marked:
             if found and index - found[-1][1] < 7:
                 found[-1][1] = index
             else:
@@ -709,20 +274,8 @@ def glyphs(strip):
     return [tuple(g) for g in found]
 
 
-def row_means(shot, area):
-    """The mean grey (0..1) of each row of an area of a screenshot, top to bottom, from one
-    convert: the area scaled to a single column averages each row."""
-    x, y, w, h = area
-    result = subprocess.run(["convert", str(shot), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
-                             "-colorspace", "Gray", "-scale", f"1x{h}!", "-depth", "16",
-                             "-endian", "MSB", "gray:-"], capture_output=True, timeout=30)
-    check(len(result.stdout) == 2 * h, f"convert gave no row means: {result.stderr.strip()}")
-    return [int.from_bytes(result.stdout[i:i + 2], "big") / 65535
-            for i in range(0, len(result.stdout), 2)]
-
-
 def title_bar(launcher, shot):
-    """The frame's title bar over the content: (strip's screenshot, its area on the screen).
+    """The frame's title bar over the content: its area on the screen.
     Its rows are those above the content that are mostly light, as every frame here is."""
     x, y = launcher.origin
     width = launcher.scaled((0, 0, WIDTH, HEIGHT))[2]
@@ -734,14 +287,13 @@ def title_bar(launcher, shot):
         rows += 1
     check(rows >= 18, f"no title bar over the window: {rows} light rows above its content")
     # Within the content's columns and under the top rows, clear of the frame's corners.
-    area = (x + 4, y - rows + 3, width - 8, rows - 3)
-    return cropped(shot, area, "title.png"), area
+    return (x + 4, y - rows + 3, width - 8, rows - 3)
 
 
 def frame_checks(launcher, shot):
     """A title bar with the caption; its buttons: (close button's centre on the screen, others)."""
-    strip, (ax, ay, aw, ah) = title_bar(launcher, shot)
-    marks = glyphs(strip)
+    ax, ay, aw, ah = area = title_bar(launcher, shot)
+    marks = glyphs(shot, area)
     middle = aw // 2
     # The caption: the marks round the middle, a word's space apart at most.
     central = [i for i, g in enumerate(marks) if g[0] <= middle + 40 and g[1] >= middle - 40]
@@ -773,13 +325,11 @@ def x_window_checks(launcher):
     """Where the launcher's window is an X client (on X11, or through Xwayland), the
     window manager's own account of it: its title, and a frame it has put around it."""
     display = launcher.session.env.get("DISPLAY")
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                            str(launcher.process.pid)], env=dict(launcher.session.env),
-                           capture_output=True, text=True, timeout=30).stdout.split()
+    found = visible_windows(launcher.process.pid, launcher.session.env)
     if not found:
         return None
     check(len(found) == 1, f"the launcher shows {len(found)} windows on {display}")
-    window = found[0]
+    window = str(found[0])
     props = launcher.session.x("xprop", "-id", window, "_NET_WM_NAME", "_NET_FRAME_EXTENTS",
                                display=display)
     check('"Kovrane GUI v2.0"' in props, f"the X window's title: {props}")
@@ -829,11 +379,8 @@ def changed_controls(launcher, before, after):
 
 def new_window(launcher, before, name):
     """Whether another window shows: the screen differs from before in a large area."""
-    shot = launcher.screenshot(name)
-    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", str(shot), str(before),
-                             "null:"], capture_output=True, text=True, timeout=30)
-    count = float(result.stderr.split()[0]) if result.stderr.split() else 0
-    return f"{int(count)} pixels changed" if count > 5000 else None
+    count = changed_pixels(launcher.screenshot(name), before)
+    return f"{count} pixels changed" if count > 5000 else None
 
 
 class Focus:
@@ -842,6 +389,10 @@ class Focus:
 
     def __init__(self, launcher, shot):
         self.launcher, self.shot, self.control = launcher, shot, None
+        # A nested compositor takes the keys where the pointer is; an X11 one gives the new
+        # window the keyboard.
+        x, y, _, _ = launcher.on_screen((165, 125, 0, 0))
+        launcher.session.x("xdotool", "mousemove", str(x), str(y))
 
     def key(self, key, name):
         """Presses the key and returns the control the focus moved to."""
@@ -864,8 +415,7 @@ class Focus:
 
 def tick_pixels(shot, area):
     """The near-black pixels in an area: the tick, and not the focus's colour round its box."""
-    return int(image_info(shot, area, "-colorspace", "Gray", "-threshold", "25%",
-                          "-format", "%[fx:round(w*h*(1-mean))]"))
+    return dark_pixels(shot, area, threshold=0.25)
 
 
 def indicator(launcher):
@@ -878,10 +428,6 @@ def indicator(launcher):
 def key_checks(launcher, shot):
     """Tab's order, Alt+U, Alt+S's box: as the screen shows them. Returns the focus."""
     session = launcher.session
-    # A nested compositor takes the keys where the pointer is; an X11 one gives the new
-    # window the keyboard.
-    x, y, _, _ = launcher.on_screen((165, 125, 0, 0))
-    session.x("xdotool", "mousemove", str(x), str(y))
     focus = Focus(launcher, shot)
     walk = [focus.key("Tab", f"tab-{step}.png") for step in range(len(TAB_ORDER) + 1)]
     start = TAB_ORDER.index(walk[0])
@@ -931,26 +477,13 @@ def file_dialog(launcher):
 
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = launcher.session.env["DBUS_SESSION_BUS_ADDRESS"]
 
-    def find(accessible, role, found=None, depth=0):
-        found = [] if found is None else found
-        if accessible.getRole() == role:
-            found.append(accessible)
-        if depth < 16:
-            for child in accessible:
-                if child is not None:
-                    find(child, role, found, depth + 1)
-        return found
-
     def filter_boxes(dialog):
-        return [box for box in find(dialog, pyatspi.ROLE_COMBO_BOX)
+        return [box for box in atspi.find(dialog, pyatspi.ROLE_COMBO_BOX)
                 if any(item.name.startswith("All files")
-                       for item in find(box, pyatspi.ROLE_LIST_ITEM))]
+                       for item in atspi.find(box, pyatspi.ROLE_LIST_ITEM))]
 
     def dialogs():
-        desktop = pyatspi.Registry.getDesktop(0)
-        desktop.clearCache()
-        tops = [top for app in desktop if app is not None
-                and app.get_process_id() == launcher.process.pid for top in app]
+        tops = atspi.top_levels(launcher.process.pid)
         # A Qt dialog that a platform theme's stands in for is there too, without controls.
         return [top for top in tops if top.getRole() == pyatspi.ROLE_FILE_CHOOSER
                 or top.getRole() == pyatspi.ROLE_DIALOG and filter_boxes(top)]
@@ -959,18 +492,18 @@ def file_dialog(launcher):
     check(len(found) == 1, f"the launcher shows {len(found)} file dialogs on AT-SPI")
     dialog = found[0]
     if dialog.getRole() == pyatspi.ROLE_FILE_CHOOSER:
-        folders = [b.name for b in find(dialog, pyatspi.ROLE_TOGGLE_BUTTON)
+        folders = [b.name for b in atspi.find(dialog, pyatspi.ROLE_TOGGLE_BUTTON)
                    if b.getState().contains(pyatspi.STATE_CHECKED)]
-        filters = [c.name.strip() for c in find(dialog, pyatspi.ROLE_COMBO_BOX)]
+        filters = [c.name.strip() for c in atspi.find(dialog, pyatspi.ROLE_COMBO_BOX)]
         check(len(folders) == 1 and len(filters) == 1,
               f"GTK's dialog's path bar shows {folders}, its filters {filters}")
         return "GTK", folders[0], filters[0]
-    paths = [box.name for box in find(dialog, pyatspi.ROLE_COMBO_BOX) if box.name.startswith("/")]
+    paths = [box.name for box in atspi.find(dialog, pyatspi.ROLE_COMBO_BOX) if box.name.startswith("/")]
     filters = [box.name.strip() for box in filter_boxes(dialog)]
     check(len(paths) == 1 and len(filters) == 1,
           f"the dialog names the paths {paths}, the filters {filters}")
     path = Path(paths[0])  # without KDE's slash at the end
-    buttons = [b.name for b in find(dialog, pyatspi.ROLE_PUSH_BUTTON)
+    buttons = [b.name for b in atspi.find(dialog, pyatspi.ROLE_PUSH_BUTTON)
                if b.getState().contains(pyatspi.STATE_SHOWING)]
     parts = list(path.parts)
     kde = any(buttons[i:i + len(parts)] == parts for i in range(len(buttons)))
@@ -1074,55 +607,25 @@ def close(launcher, how, button):
     launcher.wait_gone()
 
 
-def close_through_window_manager(window, display_name):
-    """Asks the window manager to close the window, as a pager or task bar does."""
-    from Xlib import X, display, protocol
-
-    connection = display.Display(display_name)
-    root = connection.screen().root
-    event = protocol.event.ClientMessage(
-        window=connection.create_resource_object("window", window),
-        client_type=connection.intern_atom("_NET_CLOSE_WINDOW"),
-        data=(32, [X.CurrentTime, 2, 0, 0, 0]))
-    root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-    connection.sync()
-    connection.close()
-
-
 def storm(session, kovrane, work, rounds, counting=False):
     """Launchers one after another, as tests/wayland/closestorm.py runs them on sway: each
     shown, given keys (Tab, which repaints the buttons) and closed the desktop's
     first way (its close key, else the frame's close button). Each must end within
-    closestorm.EXIT_LIMIT s with status 0, having printed nothing; counting, every
-    round runs and one line says how many ended each way (closestorm.report)."""
+    storm.EXIT_LIMIT s with status 0, having printed nothing; counting, every
+    round runs and one line says how many ended each way (harness/storm.py's report)."""
     drawing = Drawing(session)
     x, y, w, h = session.screen
     session.x("xdotool", "mousemove", str(x + w // 2), str(y + h // 2))
     how = session.desktop.closes[0]
     started = 0
-    # The content's top left from the top left of what a window changes on the screen
-    # as it shows (its frame's), and the close button's from the content's: the same
-    # for every window, taken from one found by its picture.
-    content = button = None
+    # The close button's place from the content's top left: the same for every window,
+    # taken from the first. The compositor may put each window elsewhere (weston does, at
+    # random): each is found by its picture.
+    button = None
 
-    def close_button(launcher, before):
-        """Where the window's close button is. The compositor may put each window
-        elsewhere (weston does, at random); a search for its picture on the whole screen
-        takes seconds, so the window is first looked for where the screen changed."""
-        nonlocal content, button
-        shot = launcher.screenshot(f"storm-{started}.png")
-        changed = re.fullmatch(r"\d+x\d+\+(\d+)\+(\d+)", run(
-            "convert", str(before), str(shot), "-compose", "difference", "-composite",
-            "-colorspace", "Gray", "-threshold", "5%", "-format", "%@", "info:"))
-        if content and changed:
-            x, y = int(changed[1]) + content[0], int(changed[2]) + content[1]
-            launcher.scale = session.scale
-            top = cropped(shot, (x, y, *launcher.scaled((0, 0, 330, 250))[2:]), "top.png")
-            if rmse(top, launcher.picture(launcher.scale)) < 0.12:
-                return x + button[0], y + button[1]
+    def close_button(launcher):
+        nonlocal button
         shot, x, y = launcher.find_window(f"storm-{started}.png")
-        if changed:
-            content = (x - int(changed[1]), y - int(changed[2]))
         if not button:
             bx, by = frame_checks(launcher, shot)[0]
             button = (bx - x, by - y)
@@ -1132,7 +635,6 @@ def storm(session, kovrane, work, rounds, counting=False):
         nonlocal started
         drawing.settled(0.2)
         started += 1
-        before = session.screenshot("storm-before.png") if how == "button" else None
         launcher = Launcher(session, kovrane, work, f"storm-{started}")
         if not drawing.drawn(15):
             launcher.end()
@@ -1142,62 +644,115 @@ def storm(session, kovrane, work, rounds, counting=False):
             return ("ended early", f"status {launcher.process.returncode} before its close: "
                     f"{launcher.output().strip()[-500:]}", None)
         if how == "button":
-            session.point(*close_button(launcher, before))
+            session.point(*close_button(launcher))
         session.x("xdotool", "key", "--delay", "30", "Tab", "Tab", "Tab")
         if how == "button":
             session.press()
         else:
             send_close(launcher, how, None)
         # From the close's last event (the key or button let go), as in close().
-        return closestorm.outcome(launcher.process, launcher.output, time.monotonic())
+        return storms.outcome(launcher.process, launcher.output, time.monotonic())
 
-    results = closestorm.runs(run_once, rounds, until_failure=not counting)
+    results = storms.runs(run_once, rounds, until_failure=not counting)
     closer = "+".join(session.desktop.close_key) if how == "key" else "the frame's close button"
-    closestorm.report(results, rounds, counting, closer)
+    storms.report(results, rounds, counting, closer)
 
 
-def test(name, kovrane, fake_emulator, screenshot, storm_rounds, counting, scratch, processes):
-    desktop = DESKTOPS[name]
-    missing = [tool for tool in desktop.programs if not shutil.which(tool)]
-    check(not missing, f"{name} needs {', '.join(missing)} (scripts/packages/test)")
-    session = Session(desktop, scratch, processes)
-    work = scratch / "work"
-    work.mkdir()
-    shutil.copy(fake_emulator, work / "vexlun2")
-    (work / ROM).write_bytes(b"\0" * 16)
+class Fixture:
+    """The desktop's session and the launchers' working folder, shared by the cases, and
+    the first launcher, which the cases that only look at it and its keys share, and whose
+    first screenshot --screenshot keeps. One launcher shows at a time: a case that needs a
+    launcher of its own stops the one before, which is started again if a later case
+    wants it."""
 
-    if storm_rounds:
-        return storm(session, kovrane, work, storm_rounds, counting)
+    def __init__(self, desktop, kovrane, fake_emulator, scratch, processes):
+        missing = [tool for tool in desktop.programs if not shutil.which(tool)]
+        check(not missing, f"{', '.join(missing)} missing (scripts/packages/test)")
+        self.kovrane = kovrane
+        self.session = Session(desktop, scratch, processes)
+        self.work = scratch / "work"
+        self.work.mkdir()
+        shutil.copy(fake_emulator, self.work / "vexlun2")
+        (self.work / ROM).write_bytes(b"\0" * 16)
+        self.shown = None  # the launcher whose window shows
+        self.first = None  # (launcher, its first screenshot, x, y)
+        self.started = 0
 
-    launcher = Launcher(session, kovrane, work, "first")
-    shot, x, y = launcher.find_window()
-    first = shot
-    whole_window(launcher, shot, x, y)
-    button, others = frame_checks(launcher, shot)
+    def launcher(self, name):
+        """A launcher of its own, once its window is found: (launcher, screenshot, x, y)."""
+        self.stop()
+        self.started += 1
+        self.shown = Launcher(self.session, self.kovrane, self.work, f"{name}-{self.started}")
+        return (self.shown, *self.shown.find_window(f"{name}-{self.started}.png"))
+
+    def first_launcher(self):
+        if not self.first or self.first[0] is not self.shown:
+            self.first = self.launcher("first")
+        return self.first
+
+    def stop(self):
+        """Ends the launcher that shows, if any, and waits until its window has gone."""
+        if self.shown and self.shown.process.poll() is None:
+            self.shown.stop()
+        elif self.shown:
+            self.shown.wait_gone()
+        self.shown = None
+
+
+def whole(fixture):
+    whole_window(*fixture.first_launcher())
+
+
+def frame(fixture):
+    """The title bar and its caption, the window manager's account of the X window, and
+    each frame button but the close, on a launcher of its own: one that works may take
+    the window away."""
+    launcher, shot, _, _ = fixture.first_launcher()
+    _, others = frame_checks(launcher, shot)
     x_window_checks(launcher)
-    dialog_checks(launcher, key_checks(launcher, shot))
-    closes = list(desktop.closes)
-    close(launcher, closes.pop(0), button)
-    for index, how in enumerate(closes):
-        launcher = Launcher(session, kovrane, work, f"close-{index}")
-        shot, _, _ = launcher.find_window(f"close-{index}.png")
-        button, others = frame_checks(launcher, shot)
-        close(launcher, how, button)
-    # Each other button last, on a launcher of its own: one that works may take the window away.
     for index in range(len(others)):
-        launcher = Launcher(session, kovrane, work, f"button-{index}")
-        shot, _, _ = launcher.find_window(f"button-{index}.png")
+        launcher, shot, _, _ = fixture.launcher(f"button-{index}")
         button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
         moved_window_check(launcher)
-        launcher.stop()
-    # Under GNOME, Qt 6.4's launcher is an XWayland client: there the storm closes
-    # an X11 window that mutter frames, and Qt takes it down as on X11.
+
+
+def keys(fixture):
+    launcher, shot, _, _ = fixture.first_launcher()
+    key_checks(launcher, shot)
+    check(launcher.output() == "", f"kovrane printed: {launcher.output()}")
+
+
+def dialog(fixture):
+    launcher, shot, _, _ = fixture.launcher("dialog")
+    focus = Focus(launcher, shot)
+    # A new window draws no focus until a key moves it (Tab from Load ROM, where it starts).
+    focus.key("Tab", "dialog-tab.png")
+    dialog_checks(launcher, focus)
+    check(launcher.output() == "", f"kovrane printed: {launcher.output()}")
+
+
+def closes(fixture):
+    """Each of the desktop's closes on a launcher of its own."""
+    for how in fixture.session.desktop.closes:
+        launcher, shot, _, _ = fixture.launcher(f"close-{how.replace(' ', '-')}")
+        close(launcher, how, frame_checks(launcher, shot)[0])
+        fixture.shown = None
+
+
+def close_storm(fixture):
+    fixture.stop()
+    storm(fixture.session, fixture.kovrane, fixture.work, STORM_ROUNDS)
+
+
+def cases(desktop):
+    """The cases for a desktop: the close storm on a Wayland compositor only. Under GNOME,
+    Qt 6.4's launcher is an XWayland client: there the storm closes an X11 window that
+    mutter frames, and Qt takes it down as on X11."""
+    table = {"the window whole": whole, "the frame": frame, "the keys": keys,
+             "the dialog": dialog, "the desktop's closes": closes}
     if desktop.session_type == "wayland":
-        storm(session, kovrane, work, STORM_ROUNDS)
-    if screenshot:
-        screenshot.parent.mkdir(parents=True, exist_ok=True)
-        run("convert", str(first), "-crop", "x".join(map(str, session.screen[2:])) +
-            f"+{session.screen[0]}+{session.screen[1]}", "+repage", "-strip", str(screenshot))
+        table["the close storm"] = close_storm
+    return table
 
 
 def main():
@@ -1213,22 +768,31 @@ def main():
     parser.add_argument("--keep", type=Path, help="where to copy the run's screenshots and "
                         "logs when a check fails")
     arguments = parser.parse_args()
+    desktop = DESKTOPS[arguments.desktop]
 
     def body(scratch, processes):
+        status = 1
         try:
-            return test(arguments.desktop, str(arguments.kovrane.resolve()),
-                        arguments.fake_emulator, arguments.screenshot, arguments.storm,
-                        arguments.count, scratch, processes)
-        except Failure:
-            if arguments.keep:
+            fixture = Fixture(desktop, str(arguments.kovrane.resolve()), arguments.fake_emulator,
+                              scratch, processes)
+            if arguments.storm:
+                status = storm(fixture.session, fixture.kovrane, fixture.work, arguments.storm,
+                               arguments.count) or 0
+                return status
+            status = run_cases(cases(desktop), fixture)
+        finally:
+            if status != 0 and arguments.keep:
                 shutil.copytree(scratch, arguments.keep, dirs_exist_ok=True,
                                 ignore=shutil.ignore_patterns("runtime", "home"))
-            raise
+        if status == 0 and arguments.screenshot and fixture.first:
+            arguments.screenshot.parent.mkdir(parents=True, exist_ok=True)
+            save(area_of(fixture.first[1], fixture.session.screen), arguments.screenshot)
+        return status
 
     began = time.monotonic()
     # A round of the storm takes one to four seconds; counting, a hang takes EXIT_LIMIT more.
-    per_round = 4 + (closestorm.EXIT_LIMIT if arguments.count else 0)
-    wayland = DESKTOPS[arguments.desktop].session_type == "wayland"
+    per_round = 4 + (storms.EXIT_LIMIT if arguments.count else 0)
+    wayland = desktop.session_type == "wayland"
     limit = TIME_LIMIT + (arguments.storm or STORM_ROUNDS * wayland) * per_round
     status = run_checks(f"desktop-{arguments.desktop}", limit, body)
     if status == 0:

@@ -22,10 +22,12 @@ import sys
 import time
 from pathlib import Path
 
-sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
-from realwindow import (CONTROLS, Failure, atspi_role, check, run, run_checks, saw,
-                        start_reporting, wait_for, window_size)
+from harness import atspi
+from harness.cases import run_cases
+from harness.display import start_session_bus, window_size
+from harness.layout import CONTROLS
+from harness.mutter import Session
+from harness.processes import (Failure, check, read_environment, run_checks, saw, wait_for)
 
 TIME_LIMIT = 120  # seconds for the whole run; each wait has its own, shorter limit
 # Mesa's GL and EGL drivers (Mesa 25 has them in libgallium) and the compiler
@@ -43,108 +45,19 @@ CASES = [
 ]
 
 
-class Session:
-    """An Xvfb with mutter on it, as X11 window manager or as a nested Wayland
-    compositor; env is what a client of the session gets."""
-
-    def __init__(self, processes, scratch, kind, bus):
-        self.processes, self.scratch = processes, scratch / kind
-        self.scratch.mkdir()
-        runtime = self.scratch / "runtime"
-        runtime.mkdir(mode=0o700)
-        self.env = {"PATH": "/usr/bin:/bin", "HOME": str(self.scratch), "LANG": "C.UTF-8",
-                    "XDG_RUNTIME_DIR": str(runtime),
-                    "XDG_CONFIG_HOME": str(self.scratch / "config"),
-                    "DBUS_SESSION_BUS_ADDRESS": bus}
-        self.env["DISPLAY"] = ":" + start_reporting(
-            processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                        "-screen", "0", "1280x1024x24"], self.scratch / "xvfb.log")
-        log = open(self.scratch / "mutter.log", "w")
-        if kind == "x11":
-            mutter = processes.start(["mutter", "--x11", "--replace"], env=self.env,
-                                     stdout=log, stderr=log)
-            wait_for("mutter to composite", lambda: self.alive(mutter) and self.compositing())
-        else:
-            mutter = processes.start(["mutter", "--nested", "--wayland", "--wayland-display",
-                                      "wayland-gtkgl"], env=self.env, stdout=log, stderr=log)
-            display = wait_for("mutter's X11 display",
-                               lambda: self.alive(mutter) and self.xwayland_display(mutter.pid))
-            auth = wait_for("Xwayland's authority", lambda: list(runtime.glob(".mutter-Xwayland*")))
-            self.env.update(DISPLAY=display, XAUTHORITY=str(auth[0]))
-            wait_for("Xwayland and mutter on it",
-                     lambda: self.alive(mutter) and self.compositing())
-        saw(f"mutter ({kind}) manages {self.env['DISPLAY']}")
-
-    def alive(self, mutter):
-        if mutter.poll() is not None:
-            raise Failure(f"mutter ended with status {mutter.returncode}: "
-                          f"{(self.scratch / 'mutter.log').read_text()[-2000:]}")
-        return True
-
-    def compositing(self):
-        """Whether a compositing manager holds the screen's selection for it. Asked
-        in a process of its own: python-xlib fails at a second server's extensions."""
-        result = subprocess.run(
-            [sys.executable, "-c", "from Xlib import display; d = display.Display(); "
-             "print(d.get_selection_owner(d.intern_atom('_NET_WM_CM_S0')))"],
-            env=self.env, capture_output=True, text=True, timeout=30)
-        return result.returncode == 0 and result.stdout.strip() not in ("", "0")
-
-    @staticmethod
-    def xwayland_display(pid):
-        """The X11 display the Wayland compositor serves its clients on: its lock files
-        hold its pid, and the one after it is for its own services."""
-        numbers = []
-        for lock in Path("/tmp").glob(".X*-lock"):
-            try:
-                if int(lock.read_text().split()[0]) == pid:
-                    numbers.append(int(lock.name[2:-5]))
-            except (OSError, ValueError, IndexError):
-                pass
-        return f":{min(numbers)}" if numbers else None
-
-    def tool(self, *argv):
-        return run(*argv, env=self.env)
-
-    def windows(self, pid):
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                                env=self.env, capture_output=True, text=True, timeout=30)
-        return [int(w) for w in result.stdout.split()]
-
-    def click(self, window, where):
-        self.tool("xdotool", "mousemove", "--window", str(window), *map(str, where),
-                  "click", "1")
-
-
 def accessible_dialog(pid):
     """GTK's file dialog as AT-SPI shows it: the folder its path bar shows (the
     pressed button), the filter chosen (the combo box) and the names in its
     list, each cell's; None while AT-SPI has no such dialog."""
     import pyatspi
 
-    desktop = pyatspi.Registry.getDesktop(0)
-    desktop.clearCache()  # nothing runs AT-SPI's event loop here to keep the cache current
-    for app in desktop:
-        for top in (app if app is not None and app.get_process_id() == pid else []):
-            if top.getRole() != atspi_role("FILE_CHOOSER"):
-                continue
-            found = {"folder": [], "filter": [], "cells": set()}
-
-            def walk(node):
-                role = node.getRole()
-                if role == atspi_role("TOGGLE_BUTTON") and node.getState().contains(
-                        pyatspi.STATE_CHECKED):
-                    found["folder"].append(node.name)
-                elif role == atspi_role("COMBO_BOX"):
-                    found["filter"].append(node.name.strip())
-                elif role == atspi_role("TABLE_CELL"):
-                    found["cells"].add(node.name)
-                for child in node:
-                    if child is not None:
-                        walk(child)
-
-            walk(top)
-            return found
+    for top in atspi.top_levels(pid):
+        if top.getRole() != atspi.role("FILE_CHOOSER"):
+            continue
+        return {"folder": [b.name for b in atspi.find(top, atspi.role("TOGGLE_BUTTON"))
+                           if b.getState().contains(pyatspi.STATE_CHECKED)],
+                "filter": [c.name.strip() for c in atspi.find(top, atspi.role("COMBO_BOX"))],
+                "cells": {c.name for c in atspi.find(top, atspi.role("TABLE_CELL"))}}
     return None
 
 
@@ -234,8 +147,7 @@ def launcher_run(session, kovrane, fake_emulator, extra, gl_expected):
     arguments = record[0].read_text().splitlines()
     expected = ["./vexlun2", str(launcher.work / "game.rom")]
     check(arguments == expected, f"the emulator got {arguments}, not {expected}")
-    environment = dict(line.split("=", 1) for line in Path(
-        str(record[0]).removesuffix(".args") + ".env").read_text().splitlines())
+    environment = read_environment(str(record[0]).removesuffix(".args") + ".env")
     check(environment == launcher.env, "the emulator's environment is not the launcher's: "
           f"{sorted(set(environment.items()) ^ set(launcher.env.items()))}")
     saw(f"game.rom chosen there reached the emulator as {arguments[1]}, with the launcher's "
@@ -244,21 +156,31 @@ def launcher_run(session, kovrane, fake_emulator, extra, gl_expected):
     launcher.process.wait(timeout=10)
 
 
+def cases(kovrane, fake_emulator, scratch, processes):
+    """Each of CASES, named by its desktop and variables, on the session of its kind,
+    made for the first case of that kind."""
+    sessions = {}
+
+    def case(kind, extra, gl_expected):
+        def run_case(bus):
+            if kind not in sessions:
+                sessions[kind] = Session(processes, scratch, kind, bus)
+            launcher_run(sessions[kind], kovrane, fake_emulator, extra, gl_expected)
+        return run_case
+
+    return {f"{kind}, {' '.join(f'{k}={v}' for k, v in extra.items())}":
+            case(kind, extra, gl_expected) for kind, extra, gl_expected in CASES}
+
+
 def test(kovrane, fake_emulator, scratch, processes):
     # One bus for both sessions, through which GTK serves AT-SPI and this process
     # reads it; the accessibility bus it starts then has no display to announce itself on.
-    bus = start_reporting(processes, ["dbus-daemon", "--session", "--nofork",
-                                      "--print-address={fd}"], scratch / "dbus.log",
-                          env={"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": str(scratch)})
+    bus = start_session_bus(processes, scratch / "dbus.log",
+                            env={"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": str(scratch)})
     for variable in ("DISPLAY", "AT_SPI_BUS_ADDRESS"):
         os.environ.pop(variable, None)
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus
-    sessions = {}
-    for kind, extra, gl_expected in CASES:
-        print(f"case: {kind}, {' '.join(f'{k}={v}' for k, v in extra.items())}", flush=True)
-        if kind not in sessions:
-            sessions[kind] = Session(processes, scratch, kind, bus)
-        launcher_run(sessions[kind], kovrane, fake_emulator, extra, gl_expected)
+    return run_cases(cases(kovrane, fake_emulator, scratch, processes), bus)
 
 
 def main():

@@ -12,12 +12,9 @@ the compositor is stopped by its process group's id, whatever happens.
 
 import os
 import sys
-from pathlib import Path
 
-sys.dont_write_bytecode = True  # the shared helpers below leave no cache in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
-from realwindow import run_checks
-from waylandwindow import Session
+from harness.processes import run_checks
+from harness.sway import Session
 
 TIME_LIMIT = 100  # seconds for the whole run
 

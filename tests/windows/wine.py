@@ -31,11 +31,12 @@ import time
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "x11"))
-from languages import key, locale_for, make_locales, translations
-from realwindow import (CONTROLS, PICTURE, SOURCE, TITLE, Failure, check, colours, dark_pixels,
-                        difference_from_picture, rmse, run, run_checks, saw,
-                        start_reporting, wait_for, window_size)
+from harness.display import start_xvfb, window_size, window_title
+from harness.layout import CONTROLS, PICTURE, SOURCE, TITLE, TOP
+from harness.locales import key, locale_for, make_locales, translations
+from harness.processes import Failure, check, run, run_checks, saw, wait_for
+from harness.screen import (area_of, colours, dark_pixels, difference_from_picture,
+                            resized_picture, rmse, save)
 
 TIME_LIMIT = 150  # seconds for the whole run; each wait has its own, shorter limit
 # What the window case lets Wine say: its loader's word on the application
@@ -74,9 +75,7 @@ def wine_environment(prefix, display=None):
 
 def start_display(processes, scratch, screen="1024x768x24"):
     """Starts Xvfb, for Wine and for the X tools this script runs."""
-    os.environ["DISPLAY"] = ":" + start_reporting(
-        processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                    "-screen", "0", screen], scratch / "xvfb.log")
+    os.environ["DISPLAY"] = start_xvfb(processes, scratch / "xvfb.log", screen)
     return os.environ["DISPLAY"]
 
 
@@ -249,8 +248,7 @@ def test(case, arguments, scratch, processes):
 
 def window(launcher, folder, build, prefix, arguments):
     window = launcher.window
-    titles = re.findall(r'^_NET_WM_NAME\(UTF8_STRING\) = "(.*)"$',
-                        run("xprop", "-id", str(window), "_NET_WM_NAME"), re.M)
+    titles = window_title(window)
     check(titles == [TITLE], f"title is {titles}, not {TITLE!r}")
     saw(f"title {titles[0]!r}")
     size = window_size(window)
@@ -261,7 +259,7 @@ def window(launcher, folder, build, prefix, arguments):
 
     def painted():
         run("import", "-window", str(window), shot)
-        return colours(shot, (0, 0, 330, 250)) > 1000
+        return colours(shot, TOP) > 1000
 
     wait_for("the picture to be painted", painted)
     offset = difference_from_picture(shot, Path(shot).parent)
@@ -286,7 +284,7 @@ def window(launcher, folder, build, prefix, arguments):
     check(not printed, f"Wine or Qt said something about kovrane.exe: {printed}")
     saw(f"nothing from Wine on its manifest or version details, nor from Qt ({WATCHED['WINEDEBUG']})")
     if arguments.screenshot:
-        run("convert", shot, "-strip", str(arguments.screenshot))
+        save(shot, arguments.screenshot)
 
 
 def scale_case(case):
@@ -336,7 +334,7 @@ def scaled(launcher, dpi, pixels, screenshot):
     # The label's logical size, which Qt rounds half up to device pixels.
     width, height = (int(round(length * font_scale) * ratio + 0.5) for length in (330, 250))
     scratch = Path(launcher.output.name).parent
-    shot, top = scratch / "window.png", scratch / "top.png"
+    shot = scratch / "window.png"
 
     def painted():
         run("import", "-window", str(window), str(shot))
@@ -360,14 +358,11 @@ def scaled(launcher, dpi, pixels, screenshot):
     needed = max(width / 330, height / 250)
     if needed > 1:
         drawing = "header@2x.png" if needed <= 2 else "header@3x.png"
-        run("convert", str(shot), "-crop", f"{width}x{height}+0+0", "+repage", str(top))
+        top = area_of(shot, (0, 0, width, height))
 
         def resized(name):
-            out = scratch / f"{name}-{width}x{height}.png"
-            # Qt's smooth scaling is bilinear; so is ImageMagick's triangle filter.
-            run("convert", str(PICTURE.parent / name), "-filter", "Triangle", "-resize",
-                f"{width}x{height}!", str(out))
-            return out
+            return resized_picture(PICTURE.parent / name, width, height,
+                                   scratch / f"{name}-{width}x{height}.png")
 
         sharp, enlarged = resized(drawing), resized(PICTURE.name)
         offset = rmse(top, sharp)
@@ -389,7 +384,7 @@ def scaled(launcher, dpi, pixels, screenshot):
     check(not printed, f"Wine or Qt said something about kovrane.exe: {printed}")
     saw("Exit, where it is drawn: status 0, and nothing from Wine or Qt")
     if screenshot:
-        run("convert", str(shot), "-strip", str(screenshot))
+        save(shot, screenshot)
 
 
 def no_rom(launcher, folder, *_):

@@ -28,10 +28,14 @@ import subprocess
 import sys
 from pathlib import Path
 
-from realwindow import (CONTROLS, TITLE, check, close_request, dark_pixels, run, run_checks, saw,
-                        start_reporting, visible_windows, wait_for)
+from harness import atspi
+from harness.cases import run_cases
+from harness.display import (close_request, start_session_bus, start_xvfb, visible_windows,
+                             window_size)
+from harness.layout import AUTOSTART, CONTROLS
+from harness.processes import check, run, run_checks, saw, wait_for
+from harness.screen import dark_pixels
 
-CHECK_BOX = "Autostart ROM file after loading it"
 TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter limit
 
 # name: (environment, files under XDG_CONFIG_HOME, the font Qt gives the window, its pixel size)
@@ -58,18 +62,6 @@ def near(seen, made, scale):
     x, y, w, h = (value * scale for value in made)
     sx, sy, sw, sh = seen
     return all(abs(a - b) <= 1 for a, b in ((sx, x), (sy, y), (sx + sw, x + w), (sy + sh, y + h)))
-
-
-def main_frame(pid):
-    """The launcher's window on AT-SPI. Qt's GTK theme loads GTK, whose own bridge
-    registers a second application of the same process, without windows."""
-    import pyatspi
-
-    desktop = pyatspi.Registry.getDesktop(0)
-    desktop.clearCache()  # nothing runs AT-SPI's event loop here to keep the cache current
-    frames = [top for app in desktop if app is not None and app.get_process_id() == pid
-              for top in app if top.getRole() == pyatspi.ROLE_FRAME and top.name == TITLE]
-    return frames[0] if len(frames) == 1 else None
 
 
 def probe(languageprobe, language, env, folder):
@@ -126,9 +118,7 @@ def desktop_case(name, settings, arguments, base_env, scratch, processes):
         return windows[0] if len(windows) == 1 else None
 
     window = wait_for("the launcher's window", single_window)
-    geometry = run("xwininfo", "-id", str(window))
-    size = tuple(int(re.search(rf"^\s*{what}: (\d+)$", geometry, re.M).group(1))
-                 for what in ("Width", "Height"))
+    size = window_size(window)
     check(near((0, 0) + size, (0, 0, 330, 500), scale), f"{name}: the window is {size}")
     if scale == 1:
         check(size == (330, 500), f"{name}: the window is {size}, not 330x500")
@@ -140,21 +130,17 @@ def desktop_case(name, settings, arguments, base_env, scratch, processes):
 
     import pyatspi
 
-    frame = wait_for("the window on AT-SPI", lambda: main_frame(launcher.pid))
-    # Breeze (Plasma 6) gives every main window a hidden widget of its own, a
-    # filler that is not showing, beside the central area (and an empty menu bar).
-    central = [child for child in frame if child.getRole() == pyatspi.ROLE_FILLER
-               and child.getState().contains(pyatspi.STATE_SHOWING)]
-    check(len(central) == 1, f"{name}: the window has no central area for AT-SPI")
-    origin = central[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    frame = wait_for("the window on AT-SPI", lambda: atspi.main_frame(launcher.pid))
+    central = atspi.central_area(frame)
+    origin = central.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     placed = {}
-    for control in central[0]:
+    for control in central:
         extents = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         placed[control.name] = (extents.x - origin.x, extents.y - origin.y,
                                 extents.width, extents.height)
     for text, made in CONTROLS.items():
         where = placed.get(text)
-        if text == CHECK_BOX:
+        if text == AUTOSTART:
             # Qt tells AT-SPI the check box's clickable part, the box and its
             # text, clipped to the control: it ends before the control's right
             # edge only when the text is whole.
@@ -194,16 +180,14 @@ def test(arguments, scratch, processes):
     runtime = scratch / "runtime"
     runtime.mkdir(mode=0o700)
     env.update(XDG_RUNTIME_DIR=str(runtime), LANG="C.UTF-8")
-    env["DISPLAY"] = ":" + start_reporting(
-        processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                    "-screen", "0", "1024x768x24"],
-        scratch / "xvfb.log")
-    env["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
-        processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
-        scratch / "dbus.log", env=env)
+    env["DISPLAY"] = start_xvfb(processes, scratch / "xvfb.log", "1024x768x24")
+    env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, scratch / "dbus.log", env=env)
     os.environ.update(env)  # for AT-SPI in this process
-    for name, settings in DESKTOPS.items():
-        desktop_case(name, settings, arguments, env, scratch, processes)
+
+    def case(name, settings):
+        return lambda: desktop_case(name, settings, arguments, env, scratch, processes)
+
+    return run_cases({name: case(name, settings) for name, settings in DESKTOPS.items()})
 
 
 def main():

@@ -22,9 +22,10 @@ import sys
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-from realwindow import (Failure, Processes, accessible_windows, atspi_role, check, close_request,
-                        run, run_checks, saw, start_reporting, wait_for)
+from harness import atspi
+from harness.cases import run_cases
+from harness.display import close_request, start_session_bus, start_xvfb, visible_windows
+from harness.processes import Failure, Processes, check, run, run_checks, saw, wait_for
 
 TIME_LIMIT = 240  # seconds for every case together (the sanitizer build is slow)
 PR_SET_CHILD_SUBREAPER = 36
@@ -65,12 +66,6 @@ def reap_orphans():
     for pid in zombie_children(os.getpid()):
         if pid not in own:
             os.waitpid(pid, 0)
-
-
-def visible_windows(pid, env, only_visible=True):
-    result = subprocess.run(["xdotool", "search", *(["--onlyvisible"] if only_visible else []),
-                             "--pid", str(pid)], env=env, capture_output=True, text=True, timeout=30)
-    return [int(w) for w in result.stdout.split()]
 
 
 class Launcher:
@@ -189,10 +184,7 @@ class Launcher:
         box = self.wait("the error box",
                         lambda: [w for w in self.others() if self.title(w) == "Error"])
         check(len(box) == 1, f"{len(box)} boxes came up")
-        alerts = wait_for("the box on AT-SPI", lambda: [
-            children for role, name, children in accessible_windows(self.process.pid)
-            if role == atspi_role("ALERT") and name == "Error"])
-        texts = [child.name for child in alerts[0] if child.getRole() == atspi_role("LABEL")]
+        texts = wait_for("the box on AT-SPI", lambda: atspi.box_texts(self.process.pid))
         run("xdotool", "windowfocus", "--sync", str(box[0]), env=self.env)
         run("xdotool", "key", "Return", env=self.env)
         self.wait("the box to close", self.single_window)
@@ -360,12 +352,6 @@ CASES = {
 }
 
 
-def start_display(processes, scratch, name):
-    return ":" + start_reporting(
-        processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                    "-screen", "0", "640x600x24"], scratch / f"xvfb-{name}.log")
-
-
 def run_case(name, function, kovrane, emulator, scratch, base_env):
     case = scratch / name.replace(" ", "-")
     (case / "roms").mkdir(parents=True)
@@ -390,7 +376,8 @@ def run_case(name, function, kovrane, emulator, scratch, base_env):
             env.update(extra or {})
             server = None
             if own_display:
-                env["DISPLAY"] = start_display(processes, scratch, name.replace(" ", "-"))
+                env["DISPLAY"] = start_xvfb(processes,
+                                            scratch / f"xvfb-{name.replace(' ', '-')}.log")
                 server = processes.started[-1]
             program = kovrane
             if copied:
@@ -427,27 +414,13 @@ def main():
         runtime.mkdir(mode=0o700)
         env.update(XDG_RUNTIME_DIR=str(runtime), HOME=str(scratch / "home"),
                    XDG_CONFIG_HOME=str(scratch / "home" / ".config"))
-        env["DISPLAY"] = start_display(processes, scratch, "shared")
-        env["DBUS_SESSION_BUS_ADDRESS"] = start_reporting(
-            processes, ["dbus-daemon", "--session", "--nofork", "--print-address={fd}"],
-            scratch / "dbus.log", env=env)
+        env["DISPLAY"] = start_xvfb(processes, scratch / "xvfb-shared.log")
+        env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, scratch / "dbus.log",
+                                                            env=env)
         os.environ.update(env)  # for AT-SPI in this process
-        failed = []
-        for name in chosen:
-            print(f"case: {name}", flush=True)
-            try:
-                run_case(name, CASES[name], kovrane, emulator, scratch, env)
-            except Failure as failure:
-                print(f"FAIL: {name}: {failure}", file=sys.stderr, flush=True)
-                failed.append(name)
-            finally:
-                reap_orphans()
-        if failed:
-            print(f"{len(failed)} of {len(chosen)} cases failed: {', '.join(failed)}",
-                  file=sys.stderr)
-            return 1
-        print(f"hostile environment: all {len(chosen)} cases passed")
-        return 0
+        cases = {name: lambda name=name: run_case(name, CASES[name], kovrane, emulator, scratch,
+                                                  env) for name in chosen}
+        return run_cases(cases, after=reap_orphans)
 
     return run_checks("environment", TIME_LIMIT, body)
 

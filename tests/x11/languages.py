@@ -17,53 +17,16 @@ import argparse
 import os
 import subprocess
 import sys
-import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-from realwindow import (TITLE, Failure, check, colours, run, run_checks, saw, start_reporting,
-                        visible_windows, wait_for, window_title)
+from harness.cases import run_cases
+from harness.display import start_xvfb, visible_windows, window_title
+from harness.layout import TITLE, TOP
+from harness.locales import key, locale_for, make_locales, translations
+from harness.processes import Failure, check, run, run_checks, saw, wait_for
+from harness.screen import colours, save
 
 TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter limit
-SUPPORTED = Path("/usr/share/i18n/SUPPORTED")
-
-
-def translations(ts):
-    """The file's translations by (source, disambiguation)."""
-    found = {}
-    for message in ElementTree.parse(ts).getroot().iter("message"):
-        comment = message.find("comment")
-        found[(message.find("source").text, comment.text if comment is not None else None)] = \
-            message.find("translation").text
-    return found
-
-
-def locale_for(language):
-    """A UTF-8 locale of the language: its own country's where there is one (de_DE, not de_AT)."""
-    names = [line.split()[0] for line in SUPPORTED.read_text().splitlines()
-             if line.endswith(" UTF-8")]
-    for name in [f"{language}.UTF-8", f"{language}_{language.upper()}.UTF-8"]:
-        if name in names:
-            return name
-    candidates = [name for name in names if name.startswith(language + "_")]
-    check(candidates, f"no locale of {language!r} in {SUPPORTED}")
-    return candidates[0]
-
-
-def make_locales(names, folder):
-    folder.mkdir()
-    runs = [(name, subprocess.Popen(["localedef", "-i", name.split(".")[0], "-f", "UTF-8",
-                                     str(folder / name)], stdout=subprocess.PIPE,
-                                    stderr=subprocess.STDOUT, text=True)) for name in names]
-    for name, process in runs:
-        output, _ = process.communicate(timeout=120)
-        check(process.returncode == 0, f"localedef {name} failed: {output.strip()}")
-
-
-def key(shortcut):
-    """xdotool's name of a shortcut's key, as in "Alt+R"."""
-    modifier, letter = shortcut.split("+")
-    check(modifier == "Alt" and len(letter) == 1, f"the shortcut {shortcut!r} is not Alt and a letter")
-    return "alt+" + (letter.lower() if letter.isascii() else f"U{ord(letter.lower()):04X}")
 
 
 def press(window, pressed, what, answered):
@@ -102,7 +65,7 @@ def language_case(language, texts, kovrane, env, scratch, processes, screenshots
 
     def painted():
         run("import", "-window", str(window), str(shot))
-        return colours(shot, (0, 0, 330, 250)) > 1000
+        return colours(shot, TOP) > 1000
 
     wait_for("the window to be painted", painted)
 
@@ -130,7 +93,7 @@ def language_case(language, texts, kovrane, env, scratch, processes, screenshots
     check(output == "", f"{language}: kovrane printed: {output}")
     saw(f"{language}: {texts(('E&xit', None))!r}'s key ended kovrane with status 0, silently")
     if screenshots and language != "en":  # English is the README's screenshot.png
-        run("convert", str(shot), "-strip", str(screenshots / shot.name))
+        save(shot, screenshots / shot.name)
 
 
 def test(arguments, scratch, processes):
@@ -141,9 +104,7 @@ def test(arguments, scratch, processes):
     runtime.mkdir(mode=0o700)
     env.update(XDG_RUNTIME_DIR=str(runtime), XDG_CONFIG_HOME=str(scratch / "config"),
                LOCPATH=str(scratch / "locales"))
-    env["DISPLAY"] = ":" + start_reporting(
-        processes, ["Xvfb", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset",
-                    "-screen", "0", "640x600x24"], scratch / "xvfb.log")
+    env["DISPLAY"] = start_xvfb(processes, scratch / "xvfb.log")
     os.environ["DISPLAY"] = env["DISPLAY"]  # for the X tools
 
     cases = {"en": ("C.UTF-8", lambda text: text[0])}
@@ -151,9 +112,13 @@ def test(arguments, scratch, processes):
         found = translations(arguments.translations / f"kovrane_{language}.ts")
         cases[language] = (locale_for(language), lambda text, found=found: found[text])
     make_locales([name for name, _ in cases.values() if name != "C.UTF-8"], scratch / "locales")
-    for language, (name, texts) in cases.items():
-        language_case(language, texts, arguments.kovrane, dict(env, LANG=name), scratch,
-                      processes, arguments.screenshots)
+
+    def case(language, name, texts):
+        return lambda: language_case(language, texts, arguments.kovrane, dict(env, LANG=name),
+                                     scratch, processes, arguments.screenshots)
+
+    return run_cases({language: case(language, name, texts)
+                      for language, (name, texts) in cases.items()})
 
 
 def main():

@@ -1,0 +1,133 @@
+"""Screenshots and pictures as arrays of pixels (OpenCV and numpy): statistics of
+an area, comparisons, and the search for a picture on a screen.
+
+Each function takes an image file or an image already loaded (load()), in
+OpenCV's order of channels, blue, green, red. Areas are (x, y, width, height).
+Differences are root-mean-square over every channel, 0 (the same) to 1, as
+ImageMagick's compare -metric RMSE gives them.
+"""
+
+from pathlib import Path
+
+import cv2
+import numpy
+
+from harness.layout import PICTURE, TOP
+from harness.processes import check, run
+
+# Rec. 709's weights of blue, green and red in a pixel's grey, as ImageMagick's
+# -colorspace Gray takes them.
+GREY = numpy.array([0.0722, 0.7152, 0.2126])
+
+
+def load(image):
+    if isinstance(image, numpy.ndarray):
+        return image
+    pixels = cv2.imread(str(image), cv2.IMREAD_COLOR)
+    check(pixels is not None, f"{image} is no picture OpenCV reads")
+    return pixels
+
+
+def area_of(image, area):
+    x, y, w, h = area
+    return load(image)[y:y + h, x:x + w]
+
+
+def grey(image, area=None):
+    """Each pixel's grey, 0..1."""
+    pixels = load(image) if area is None else area_of(image, area)
+    return pixels @ GREY / 255
+
+
+def colours(image, area):
+    """How many colours the area has."""
+    return len(numpy.unique(area_of(image, area).reshape(-1, 3), axis=0))
+
+
+def dark_pixels(image, area, threshold=0.40):
+    """The pixels of the area whose grey is at most threshold: text, on the window's background."""
+    return int((grey(image, area) <= threshold).sum())
+
+
+def colour_at(image, x, y):
+    return tuple(int(v) for v in load(image)[y, x])
+
+
+def same_area(a, b, area):
+    return numpy.array_equal(area_of(a, area), area_of(b, area))
+
+
+def rmse(image, reference):
+    """The difference of two pictures of the same size."""
+    a, b = load(image).astype(numpy.float64), load(reference).astype(numpy.float64)
+    check(a.shape == b.shape, f"pictures of sizes {a.shape[1::-1]} and {b.shape[1::-1]} compared")
+    return float(numpy.sqrt(numpy.mean((a - b) ** 2)) / 255)
+
+
+def changed_pixels(image, before, fuzz=0.10):
+    """How many pixels differ between two pictures by more than fuzz (their RMS over channels)."""
+    difference = load(image).astype(numpy.float64) - load(before)
+    return int((numpy.sqrt(numpy.mean(difference ** 2, axis=2)) / 255 > fuzz).sum())
+
+
+def resized_picture(drawing, width, height, out):
+    """A drawing stretched to a size smoothly, as Qt does: bilinear, as ImageMagick's
+    triangle filter is (its reduction filters the whole drawing, as Qt's smooth
+    scaling does and OpenCV's does not); kept as out, made once."""
+    if not Path(out).exists():
+        run("convert", str(drawing), "-filter", "Triangle", "-resize", f"{width}x{height}!",
+            str(out))
+    return load(out)
+
+
+def difference_from_picture(image, scratch):
+    """The difference of a window's top 330x250 from the picture stretched over it."""
+    reference = resized_picture(PICTURE, 330, 250, Path(scratch) / "picture-330.png")
+    return rmse(area_of(image, TOP), reference)
+
+
+def reduced(image, factor):
+    """An image reduced by a factor, each pixel the mean of those it stands for."""
+    pixels = load(image)
+    return cv2.resize(pixels, (pixels.shape[1] // factor, pixels.shape[0] // factor),
+                      interpolation=cv2.INTER_AREA)
+
+
+def best_match(image, template, area=None):
+    """Where template looks most like a part of image (or of an area of it): (difference,
+    x, y), the top left on the whole image."""
+    x0, y0 = area[:2] if area else (0, 0)
+    pixels = load(image) if area is None else area_of(image, area)
+    picture = load(template)
+    h, w = picture.shape[:2]
+    if pixels.shape[0] < h or pixels.shape[1] < w:
+        return 1.0, x0, y0
+    differences = cv2.matchTemplate(pixels, picture, cv2.TM_SQDIFF)
+    least, _, (x, y), _ = cv2.minMaxLoc(differences)
+    return float(numpy.sqrt(max(least, 0) / (w * h * 3)) / 255), x0 + x, y0 + y
+
+
+def changed_box(image, before, threshold=0.05):
+    """The smallest area that holds every pixel changed by more than threshold (grey of
+    the difference), or None where nothing changed."""
+    difference = cv2.absdiff(load(image), load(before)) @ GREY / 255
+    rows, columns = numpy.nonzero(difference > threshold)
+    if not len(rows):
+        return None
+    return (int(columns.min()), int(rows.min()), int(columns.max() - columns.min() + 1),
+            int(rows.max() - rows.min() + 1))
+
+
+def column_marks(image, area, threshold=0.45):
+    """Whether each column of the area has a pixel whose grey is at most threshold."""
+    return (grey(image, area) <= threshold).any(axis=0)
+
+
+def row_means(image, area):
+    """The mean grey (0..1) of each row of the area, top to bottom."""
+    return grey(image, area).mean(axis=1).tolist()
+
+
+def save(image, out):
+    """Writes an image (a file copied as pixels, or pixels) to a PNG file, without metadata."""
+    check(cv2.imwrite(str(out), load(image)), f"OpenCV did not write {out}")
