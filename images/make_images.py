@@ -342,6 +342,8 @@ def quantise(cv):
 SYMBOLS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 
 
+# The XPM and the PNGs below are written in the form the launcher decodes in
+# one pass (mainwindow/picture.h states it); any other goes to Qt's slower readers.
 def write_xpm(pixels, path):
     colours = sorted({c for row in pixels for c in row})
     n = len(colours)
@@ -523,9 +525,8 @@ def write_png(path, size, art, factor):
 
 # The picture for displays at 200 % and 300 %, and at lower scales with a
 # larger font: drawn at that many times its size, quantised and dithered as
-# the XPM is, in an unfiltered PNG of 256 colours, which the launcher decodes
-# with one inflate and a lookup a pixel: a quarter of the instructions that
-# Qt's reader takes for 8 bits a channel.
+# the XPM is, in an unfiltered PNG of 256 colours (the form mainwindow/picture.h
+# states).
 PICTURE_SCALES = (2, 3)
 
 

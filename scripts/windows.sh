@@ -2,9 +2,10 @@
 # Builds the Windows launcher, build-windows/kovrane.exe (64-bit, static, no
 # DLLs beside it), and the stand-in build-windows/vexlun2.exe, cross-compiled
 # with MinGW-w64 against a static Qt built once per machine
-# (scripts/build-windows-qt.sh). Then packs what a Windows user downloads:
-#   build-windows/kovrane-2.0-windows-x64.zip          kovrane.exe and how to use it
-#   build-windows/kovrane-2.0-windows-x64-standin.zip  the stand-in and sample files
+# (scripts/build-windows-qt.sh). Then packs what a Windows user downloads, named
+# by the project's version (CMake's project()):
+#   build-windows/kovrane-VERSION-windows-x64.zip          kovrane.exe and how to use it
+#   build-windows/kovrane-VERSION-windows-x64-standin.zip  the stand-in and sample files
 # Arguments go to CMake's configure step (the benchmark's floor program:
 # -DKOVRANE_FLOOR_PIXELS=build/bench/headerpixels.cpp of the machine's own build).
 set -euo pipefail
@@ -32,15 +33,16 @@ cmake --no-warn-unused-cli -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$PWD/cm
 cmake --build build-windows --parallel "$(nproc)"
 
 out=$PWD/build-windows
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+zip=$out/kovrane-$version-windows-x64.zip
+standin_zip=$out/kovrane-$version-windows-x64-standin.zip
 pack=$(mktemp -d)
 trap 'rm -rf "$pack"' EXIT
 mkdir "$pack/kovrane" "$pack/standin"
 cp "$out/kovrane.exe" "$pack/kovrane/"
-sed 's/$/\r/' docs/windows-readme.txt >"$pack/kovrane/README.txt"
+sed "s/@VERSION@/$version/g; s/\$/\r/" docs/windows-readme.txt.in >"$pack/kovrane/README.txt"
 cp "$out/vexlun2.exe" standin/samples/sample.rom standin/samples/sample.bin "$pack/standin/"
-rm -f "$out"/kovrane-2.0-windows-x64*.zip
-(cd "$pack/kovrane" && zip -q -X "$out/kovrane-2.0-windows-x64.zip" kovrane.exe README.txt)
-(cd "$pack/standin" && zip -q -X "$out/kovrane-2.0-windows-x64-standin.zip" \
-    vexlun2.exe sample.rom sample.bin)
-echo "Built $out/kovrane.exe; packed $out/kovrane-2.0-windows-x64.zip and" \
-    "$out/kovrane-2.0-windows-x64-standin.zip"
+rm -f "$out"/kovrane-*-windows-x64*.zip
+(cd "$pack/kovrane" && zip -q -X "$zip" kovrane.exe README.txt)
+(cd "$pack/standin" && zip -q -X "$standin_zip" vexlun2.exe sample.rom sample.bin)
+echo "Built $out/kovrane.exe; packed $zip and $standin_zip"

@@ -2,9 +2,10 @@
 # What `cmake --install` and the packages hold: the launcher at bin/ under the
 # prefix, and its menu entry, icons and description under share/, valid and
 # naming one another; for the .deb also the libraries it needs to run.
-#     install.sh BUILD_DIR
+#     install.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
+version=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -51,7 +52,7 @@ same ".deb files" "$(sed 's:^:./usr/:' <<<"$files")" \
     "$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)"
 same ".deb package" "kovrane" "$(dpkg-deb -f "$deb" Package)"
 # For the release it was built on, whose Qt it needs.
-same ".deb version" "2.0-1~$(. /etc/os-release && echo "$ID$VERSION_ID")" "$(dpkg-deb -f "$deb" Version)"
+same ".deb version" "$version-1~$(. /etc/os-release && echo "$ID$VERSION_ID")" "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 qt6-qpa-plugins; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail ".deb does not depend on $package: $depends"

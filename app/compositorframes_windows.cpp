@@ -1,7 +1,7 @@
 // Kovrane, a launcher for the vexlun2 emulator.
 #include "compositorframes.h"
 
-// No Wayland on this system.
+// Windows has no Wayland compositor: the system draws every frame.
 bool compositorDrawsWindowFrames()
 {
     return false;

@@ -1,0 +1,13 @@
+// Kovrane, a launcher for the vexlun2 emulator.
+#include "application.h"
+
+#include "gnomexwayland.h"
+#include "gtkgl.h"
+#include "launcheronlyvariable.h"
+
+QApplication makeApplication(int &argc, char **argv)
+{
+    const LauncherOnlyVariable platform = xwaylandUnderGnome();
+    const LauncherOnlyVariable gtkGl = noGtkGl();
+    return QApplication(argc, argv);
+}

@@ -1,0 +1,11 @@
+// Kovrane, a launcher for the vexlun2 emulator.
+#ifndef MAXIMIZEDSIZE_H
+#define MAXIMIZEDSIZE_H
+
+class QWidget;
+
+// Lets the shown window take the size the compositor configures while it is
+// maximized, where Qt before 6.8 draws its own frame on Wayland.
+void takeConfiguredSizeWhileMaximized(QWidget *widget);
+
+#endif // MAXIMIZEDSIZE_H
