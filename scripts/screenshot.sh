@@ -1,16 +1,41 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png: the launcher's real window as it starts, taken by
-# the real-window test on a display of its own once its checks have passed;
-# and docs/screenshot-LANGUAGE.png, the window in each language, taken by the
-# language test (the Japanese and Chinese ones need the CJK fonts); and
-# docs/screenshot-200.png, the window at 200 % (QT_SCALE_FACTOR=2).
+# Makes every picture in docs/ from the current source, each taken by a test
+# once its checks have passed:
+#   screenshot.png        the window on an X server of its own (tests/x11/realwindow.py)
+#   screenshot-200.png    the same at 200 % (QT_SCALE_FACTOR=2)
+#   screenshot-LANG.png   the window in each language (tests/x11/languages.py)
+#   desktop-gnome.png, desktop-kde.png                  under mutter and KWin on
+#   desktop-gnome-debian13.png, desktop-kde-debian13.png  Wayland, Debian 12 and 13
+#                                                       (tests/desktops/desktop.py)
+#   screenshot-windows.png  kovrane.exe under Wine (scripts/screenshot-windows.sh)
+# The Debian 13 pictures are taken in its root (scripts/debian13.sh). Look at
+# each before committing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
-    python3-pyatspi locales fonts-ipafont-gothic fonts-wqy-microhei
-scripts/build.sh -DBUILD_TESTING=OFF
+# desktop_shots SUFFIX: the desktop pictures of this system, named with SUFFIX.
+desktop_shots() {
+    for desktop in gnome:mutter-wayland kde:kwin-wayland; do
+        /usr/bin/python3 tests/desktops/desktop.py "${desktop#*:}" build/kovrane \
+            build/tests/support/fakeemulator --screenshot "docs/desktop-${desktop%%:*}$1.png"
+    done
+}
+
+scripts/deps.sh @test
+scripts/build.sh -DBUILD_TESTING=ON
 mkdir -p docs
+# In the Debian 13 root: its desktop pictures alone.
+if [ "${1:-}" = --desktops ]; then
+    desktop_shots "$2"
+    exit 0
+fi
 /usr/bin/python3 tests/x11/realwindow.py build/kovrane --screenshot docs/screenshot.png
 /usr/bin/python3 scripts/scaledshot.py build/kovrane 2 docs/screenshot-200.png
 /usr/bin/python3 tests/x11/languages.py build/kovrane translations --screenshots docs
+desktop_shots ""
+# The root works on a copy of the source: its pictures come out as a tar on
+# descriptor 3, everything else it prints going to the error stream.
+scripts/debian13.sh bash -c 'exec 3>&1 1>&2; scripts/screenshot.sh --desktops -debian13 &&
+    tar -c -C docs desktop-gnome-debian13.png desktop-kde-debian13.png >&3' | tar -x -C docs
+
+scripts/screenshot-windows.sh
