@@ -100,12 +100,12 @@ def launcher_run(session, kovrane, work, name, where, gl_expected):
     try:
         launcher = desktop.Launcher(session, kovrane, work, name)
         launcher.env = dict(session.env)
-        shot, _, _ = launcher.find_window(f"{name}.png")
+        launcher.find_window(f"{name}.png")
         check(mapped(launcher, re.compile(re.escape(THEME) + "$")),
               f"{THEME} is not in the launcher: Qt did not load Plasma's theme")
         saw(f"window up, Plasma's theme in the launcher, "
             f"{gl_check(launcher, 'with its window up', gl_expected)}")
-        dialog_run(session, launcher, shot, work, gl_expected)
+        dialog_run(session, launcher, work, gl_expected)
     finally:
         session.env = session_env
     after = config_files(home)
@@ -116,21 +116,21 @@ def launcher_run(session, kovrane, work, name, where, gl_expected):
         f"({len(after)} files: {', '.join(sorted(map(str, after))) or 'none'})")
 
 
-def dialog_run(session, launcher, shot, work, gl_expected):
+def dialog_run(session, launcher, work, gl_expected):
     """Load ROM opens KDE's dialog in the working folder with the ROM filter; the ROM's
     name and Return there start the emulator with the launcher's environment."""
     x, y, w, h = launcher.on_screen(CONTROLS["Load ROM"])
-    # A click as the window comes up may go to the compositor; a user clicks again.
-    for attempt in range(4):
+    # A click as the window comes up may only activate it; a user clicks again. The
+    # dialog is looked for on AT-SPI: the window's own look changes as it is activated.
+    for _ in range(3):
         session.click(x + w // 2, y + h // 2)
         try:
-            wait_for("a dialog", lambda: desktop.new_window(
-                launcher, shot, f"dialog-{attempt}.png"), timeout=5)
+            desktop.file_dialog(launcher)
             break
         except Failure:
             pass
     else:
-        raise Failure("Load ROM opens no dialog")
+        raise Failure("Load ROM opens no file dialog")
     time.sleep(1)  # the dialog reads its folder
     whose, folder, shown = desktop.file_dialog(launcher)
     check(whose == "KDE" and folder == str(work.resolve()) and shown.startswith("ROM files"),
