@@ -2,6 +2,7 @@
 #include "plasmaglcheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -23,16 +24,15 @@ static QString settingsFolder()
 }
 
 // Plasma 6.0 to 6.6's platform theme (plasma-integration; Debian 13 has 6.3)
-// makes a test OpenGL context for Qt Quick as the application is made, unless
-// Qt Quick's backend is already named, in the program (which Qt Quick's own
-// variables do not do before it chooses one) or in Plasma's renderer settings
-// (SceneGraphBackend in kdeglobals). That loads Mesa's GLX or EGL and LLVM
-// into the launcher, which draws nothing with GL: twice the memory of the
-// launcher without them, under kwin_x11 and kwin_wayland. The theme reads the
-// setting once, as it starts; Plasma 6.7 no longer makes the context, and
-// there, as without the theme, the setting only names the backend for Qt Quick,
-// which the launcher does not use. The folder goes last, so that a setting of
-// the user's or the system's stands. Guarded by tests/desktops/plasmagl.py;
+// makes a test OpenGL context for Qt Quick as the application is made, which
+// loads Mesa's GLX or EGL and LLVM into the launcher, though it draws nothing
+// with GL: twice its memory under kwin_x11 and kwin_wayland. The theme makes
+// none where Qt Quick's backend is already named, in the program (Qt Quick's
+// own variables are read only later) or in Plasma's renderer settings, which
+// it reads once, as it starts. The launcher's folder goes last, so that a
+// setting of the user's or the system's stands. Plasma 6.7 makes no context
+// and only hands the setting to Qt Quick, which the launcher does not use;
+// without the theme nothing reads it. Guarded by tests/desktops/plasmagl.py;
 // figures in bench/RESULTS.md, "Plasma 6's platform theme: no GL in the
 // launcher".
 NoPlasmaGlCheck::NoPlasmaGlCheck()
