@@ -4,10 +4,12 @@
 #include "gnomexwayland.h"
 #include "gtkgl.h"
 #include "launcheronlyvariable.h"
+#include "plasmaglcheck.h"
 
 QApplication makeApplication(int &argc, char **argv)
 {
     const LauncherOnlyVariable platform = xwaylandUnderGnome();
     const LauncherOnlyVariable gtkGl = noGtkGl();
+    const NoPlasmaGlCheck plasmaGl;
     return QApplication(argc, argv);
 }

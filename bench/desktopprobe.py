@@ -5,8 +5,8 @@ outside, in a session made as tests/desktops/desktop.py makes it (harness/deskto
   (X Damage on the X window a nested compositor draws into, or on the root)
   that follows the program's start on an idle screen, before the screen is
   quiet again for half a second (the frame, the content, any animation);
-- RSS one second after that, and which of the GPU driver stack's libraries it
-  has loaded.
+- RSS and PSS one second after that, and which of the GPU driver stack's
+  libraries it has loaded.
 Runs alternate the programs, round by round; each ratio is taken to the floor
 of the same round.
 
@@ -40,15 +40,20 @@ def gpu_libraries(pid):
     return sorted({name for name in GPU if name in maps})
 
 
-def rss_mib(pid):
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1]) / 1024
-    raise Failure(f"no VmRSS for {pid}")
+def memory_mib(pid):
+    """RSS and PSS: the pages the process has resident, and its share of them, each
+    page divided among the processes that map it."""
+    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        if line.startswith("Rss:"):
+            rss = int(line.split()[1]) / 1024
+        elif line.startswith("Pss:"):
+            return rss, int(line.split()[1]) / 1024
+    raise Failure(f"no PSS for {pid}")
 
 
 def one_start(session, screen, program, work):
-    """(exec to shown ms, RSS MiB, GPU libraries) of one start; the program is then ended."""
+    """(exec to shown ms, RSS MiB, PSS MiB, GPU libraries) of one start; the program is
+    then ended."""
     screen.settled(QUIET)
     began = time.monotonic()
     process = session.processes.start(shlex.split(program), cwd=work, env=session.env,
@@ -60,7 +65,7 @@ def one_start(session, screen, program, work):
     # window is taken as shown with the last drawing before the screen is quiet again.
     shown = screen.settled(QUIET) or first
     time.sleep(max(0, shown + SETTLE - time.monotonic()))
-    figures = ((shown - began) * 1e3, rss_mib(process.pid), gpu_libraries(process.pid))
+    figures = ((shown - began) * 1e3, *memory_mib(process.pid), gpu_libraries(process.pid))
     os.killpg(process.pid, 9)
     process.wait()
     return figures
@@ -95,7 +100,8 @@ def main():
         for name in programs:
             if name == "floor":
                 continue
-            for index, metric in ((0, "exec to shown (ms)"), (1, "RSS 1 s after (MiB)")):
+            for index, metric in ((0, "exec to shown (ms)"), (1, "RSS 1 s after (MiB)"),
+                                  (2, "PSS 1 s after (MiB)")):
                 mine = [f[index] for f in figures[name]]
                 floor = [f[index] for f in figures["floor"]]
                 ratios = [a / b for a, b in zip(mine, floor)]
@@ -103,7 +109,7 @@ def main():
                                  f"{statistics.median(ratios):.2f}"]))
         for name in programs:
             print("\t".join([arguments.desktop, "GPU libraries", name,
-                             " ".join(figures[name][-1][2]) or "none"]))
+                             " ".join(figures[name][-1][3]) or "none"]))
         return 0
 
     return run_checks(f"desktopprobe-{arguments.desktop}", 600, body)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `cmake --install` and the packages hold: the launcher at bin/ under the
 # prefix, and its menu entry, icons and description under share/, valid and
-# naming one another; for the .deb also the libraries it needs to run.
+# naming one another, beside its Plasma settings; for the .deb also the
+# libraries it needs to run.
 #     install.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -23,7 +24,8 @@ same() {
 files="bin/kovrane
 share/applications/kovrane.desktop
 $(for size in 16 22 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x$size/apps/kovrane.png"; done)
-share/metainfo/org.example.kovrane.metainfo.xml"
+share/metainfo/org.example.kovrane.metainfo.xml
+share/kovrane/plasma/kdeglobals"
 files=$(sort <<<"$files")
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
