@@ -206,6 +206,20 @@ class Launcher(StartedLauncher):
 
         wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
 
+    def still(self, name):
+        """A screenshot, as pixels, once the window's content shows the same in two in a
+        row: a window that the pointer has just entered may repaint itself as the active one."""
+        area = self.on_screen((0, 0, WIDTH, HEIGHT))
+        shots = [load(self.screenshot(name))]
+
+        def steady():
+            time.sleep(0.3)  # a whole repaint
+            shots.append(load(self.screenshot(name)))
+            return same_area(shots[-2], shots[-1], area)
+
+        wait_for("the window to be drawn still", steady, timeout=5)
+        return shots[-1]
+
     def on_screen(self, area):
         """An area of the layout, where it is on the screen."""
         x, y, w, h = self.scaled(area)
@@ -387,12 +401,13 @@ class Focus:
     """Which control has the keyboard focus, as the screen shows it: when a key moves it,
     the control that had it and the one that gets it change their look."""
 
-    def __init__(self, launcher, shot):
-        self.launcher, self.shot, self.control = launcher, shot, None
+    def __init__(self, launcher):
+        self.launcher, self.control = launcher, None
         # A nested compositor takes the keys where the pointer is; an X11 one gives the new
         # window the keyboard.
         x, y, _, _ = launcher.on_screen((165, 125, 0, 0))
         launcher.session.x("xdotool", "mousemove", str(x), str(y))
+        self.shot = launcher.still("focus.png")
 
     def key(self, key, name):
         """Presses the key and returns the control the focus moved to."""
@@ -425,10 +440,10 @@ def indicator(launcher):
     return (x, y + (h - 20) // 2, 20, 20)
 
 
-def key_checks(launcher, shot):
+def key_checks(launcher):
     """Tab's order, Alt+U, Alt+S's box: as the screen shows them. Returns the focus."""
     session = launcher.session
-    focus = Focus(launcher, shot)
+    focus = Focus(launcher)
     walk = [focus.key("Tab", f"tab-{step}.png") for step in range(len(TAB_ORDER) + 1)]
     start = TAB_ORDER.index(walk[0])
     expected = [TAB_ORDER[(start + i) % len(TAB_ORDER)] for i in range(len(walk))]
@@ -717,14 +732,14 @@ def frame(fixture):
 
 
 def keys(fixture):
-    launcher, shot, _, _ = fixture.first_launcher()
-    key_checks(launcher, shot)
+    launcher = fixture.first_launcher()[0]
+    key_checks(launcher)
     check(launcher.output() == "", f"kovrane printed: {launcher.output()}")
 
 
 def dialog(fixture):
-    launcher, shot, _, _ = fixture.launcher("dialog")
-    focus = Focus(launcher, shot)
+    launcher = fixture.launcher("dialog")[0]
+    focus = Focus(launcher)
     # A new window draws no focus until a key moves it (Tab from Load ROM, where it starts).
     focus.key("Tab", "dialog-tab.png")
     dialog_checks(launcher, focus)
