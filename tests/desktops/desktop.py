@@ -109,11 +109,12 @@ class Launcher(StartedLauncher):
         self.running()
         return self.session.screenshot(name)
 
-    def find_window(self, name="start.png", timeout=30):
+    def find_window(self, name="start.png", timeout=30, drawn=True):
         """The content's top left on the screen, found by its picture, once it is painted:
-        (screenshot, x, y); and the layout's scale, the picture's size at which it is found
-        (the window grows with a larger font, and further where a style's margins need
-        it). A session's later launchers have the first one's scale."""
+        (screenshot as pixels, x, y); and the layout's scale, the picture's size at which it
+        is found (the window grows with a larger font, and further where a style's margins
+        need it). A session's later launchers have the first one's scale. Drawn, the
+        screenshot is one taken once the window and its frame are drawn (still())."""
         found = []
 
         def painted():
@@ -132,7 +133,8 @@ class Launcher(StartedLauncher):
                           f"{found[-1][3:5]}, is {found[-1][1]:.3f} (RMS) away")
         self.session.scale = self.scale
         self.origin = (x, y)
-        return shot, x, y
+        # Found as soon as its content is painted, its frame may not be yet.
+        return (self.still(name) if drawn else shot), x, y
 
     def locate(self, screen):
         """Where the picture looks most like a part of the screen: (difference, scale, x, y).
@@ -207,9 +209,13 @@ class Launcher(StartedLauncher):
         wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
 
     def still(self, name):
-        """A screenshot, as pixels, once the window's content shows the same in two in a
-        row: a window that the pointer has just entered may repaint itself as the active one."""
-        area = self.on_screen((0, 0, WIDTH, HEIGHT))
+        """A screenshot, as pixels, once the window shows the same in two in a row, its
+        content and what its frame may have above it (a title bar, which title_bar()
+        looks for there): a window is drawn in steps, and one that the pointer has just
+        entered may repaint itself as the active one."""
+        x, y, width, height = self.on_screen((0, 0, WIDTH, HEIGHT))
+        top = max(0, y - 80)
+        area = (x, top, width, y + height - top)
         shots = [load(self.screenshot(name))]
 
         def steady():
@@ -640,7 +646,7 @@ def storm(session, kovrane, work, rounds, counting=False):
 
     def close_button(launcher):
         nonlocal button
-        shot, x, y = launcher.find_window(f"storm-{started}.png")
+        shot, x, y = launcher.find_window(f"storm-{started}.png", drawn=not button)
         if not button:
             bx, by = frame_checks(launcher, shot)[0]
             button = (bx - x, by - y)
