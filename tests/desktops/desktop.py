@@ -109,11 +109,12 @@ class Launcher(StartedLauncher):
         self.running()
         return self.session.screenshot(name)
 
-    def find_window(self, name="start.png", timeout=30):
+    def find_window(self, name="start.png", timeout=30, drawn=True):
         """The content's top left on the screen, found by its picture, once it is painted:
-        (screenshot, x, y); and the layout's scale, the picture's size at which it is found
-        (the window grows with a larger font, and further where a style's margins need
-        it). A session's later launchers have the first one's scale."""
+        (screenshot as pixels, x, y); and the layout's scale, the picture's size at which it
+        is found (the window grows with a larger font, and further where a style's margins
+        need it). A session's later launchers have the first one's scale. Drawn, the
+        screenshot is one taken once the window and its frame are drawn (still())."""
         found = []
 
         def painted():
@@ -132,7 +133,8 @@ class Launcher(StartedLauncher):
                           f"{found[-1][3:5]}, is {found[-1][1]:.3f} (RMS) away")
         self.session.scale = self.scale
         self.origin = (x, y)
-        return shot, x, y
+        # Found as soon as its content is painted, its frame may not be yet.
+        return (self.still(name) if drawn else shot), x, y
 
     def locate(self, screen):
         """Where the picture looks most like a part of the screen: (difference, scale, x, y).
@@ -205,6 +207,24 @@ class Launcher(StartedLauncher):
             return self.locate(load(self.session.screenshot("stopped.png")))[0] > 0.12
 
         wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
+
+    def still(self, name):
+        """A screenshot, as pixels, once the window shows the same in two in a row, its
+        content and what its frame may have above it (a title bar, which title_bar()
+        looks for there): a window is drawn in steps, and one that the pointer has just
+        entered may repaint itself as the active one."""
+        x, y, width, height = self.on_screen((0, 0, WIDTH, HEIGHT))
+        top = max(0, y - 80)
+        area = (x, top, width, y + height - top)
+        shots = [load(self.screenshot(name))]
+
+        def steady():
+            time.sleep(0.3)  # a whole repaint
+            shots.append(load(self.screenshot(name)))
+            return same_area(shots[-2], shots[-1], area)
+
+        wait_for("the window to be drawn still", steady, timeout=5)
+        return shots[-1]
 
     def on_screen(self, area):
         """An area of the layout, where it is on the screen."""
@@ -387,12 +407,13 @@ class Focus:
     """Which control has the keyboard focus, as the screen shows it: when a key moves it,
     the control that had it and the one that gets it change their look."""
 
-    def __init__(self, launcher, shot):
-        self.launcher, self.shot, self.control = launcher, shot, None
+    def __init__(self, launcher):
+        self.launcher, self.control = launcher, None
         # A nested compositor takes the keys where the pointer is; an X11 one gives the new
         # window the keyboard.
         x, y, _, _ = launcher.on_screen((165, 125, 0, 0))
         launcher.session.x("xdotool", "mousemove", str(x), str(y))
+        self.shot = launcher.still("focus.png")
 
     def key(self, key, name):
         """Presses the key and returns the control the focus moved to."""
@@ -425,10 +446,10 @@ def indicator(launcher):
     return (x, y + (h - 20) // 2, 20, 20)
 
 
-def key_checks(launcher, shot):
+def key_checks(launcher):
     """Tab's order, Alt+U, Alt+S's box: as the screen shows them. Returns the focus."""
     session = launcher.session
-    focus = Focus(launcher, shot)
+    focus = Focus(launcher)
     walk = [focus.key("Tab", f"tab-{step}.png") for step in range(len(TAB_ORDER) + 1)]
     start = TAB_ORDER.index(walk[0])
     expected = [TAB_ORDER[(start + i) % len(TAB_ORDER)] for i in range(len(walk))]
@@ -625,7 +646,7 @@ def storm(session, kovrane, work, rounds, counting=False):
 
     def close_button(launcher):
         nonlocal button
-        shot, x, y = launcher.find_window(f"storm-{started}.png")
+        shot, x, y = launcher.find_window(f"storm-{started}.png", drawn=not button)
         if not button:
             bx, by = frame_checks(launcher, shot)[0]
             button = (bx - x, by - y)
@@ -717,14 +738,14 @@ def frame(fixture):
 
 
 def keys(fixture):
-    launcher, shot, _, _ = fixture.first_launcher()
-    key_checks(launcher, shot)
+    launcher = fixture.first_launcher()[0]
+    key_checks(launcher)
     check(launcher.output() == "", f"kovrane printed: {launcher.output()}")
 
 
 def dialog(fixture):
-    launcher, shot, _, _ = fixture.launcher("dialog")
-    focus = Focus(launcher, shot)
+    launcher = fixture.launcher("dialog")[0]
+    focus = Focus(launcher)
     # A new window draws no focus until a key moves it (Tab from Load ROM, where it starts).
     focus.key("Tab", "dialog-tab.png")
     dialog_checks(launcher, focus)

@@ -50,6 +50,27 @@ def window_origin(window, env=None):
                                re.M).group(1)) for axis in "XY")
 
 
+def map_letters(display_name, letters):
+    """Puts the letters that the keyboard has no key for on spare keys of their own, for
+    good: xdotool, which would map one to a spare key for the moment of its press alone,
+    then finds it there; a program may read such a press after that moment's mapping
+    has been undone, and take another key."""
+    from Xlib import display
+
+    connection = display.Display(display_name)
+    info = connection.display.info
+    first, count = info.min_keycode, info.max_keycode - info.min_keycode + 1
+    mapping = connection.get_keyboard_mapping(first, count)
+    spare = [first + i for i, keysyms in enumerate(mapping) if not any(keysyms)]
+    # X's keysym of a Unicode character outside Latin-1.
+    wanted = [0x01000000 + ord(letter) for letter in dict.fromkeys(letters) if ord(letter) > 0xff]
+    missing = [keysym for keysym in wanted if not connection.keysym_to_keycode(keysym)]
+    for keycode, keysym in zip(reversed(spare), missing):
+        connection.change_keyboard_mapping(keycode, [(keysym,) * len(mapping[0])])
+    connection.sync()
+    connection.close()
+
+
 def client_message(display_name, window, atom, data, to_root=False):
     """Sends a client message about the window: to the window itself, or to the root,
     where the window manager takes requests for it."""

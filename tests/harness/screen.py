@@ -107,17 +107,6 @@ def best_match(image, template, area=None):
     return float(numpy.sqrt(max(least, 0) / (w * h * 3)) / 255), x0 + x, y0 + y
 
 
-def changed_box(image, before, threshold=0.05):
-    """The smallest area that holds every pixel changed by more than threshold (grey of
-    the difference), or None where nothing changed."""
-    difference = cv2.absdiff(load(image), load(before)) @ GREY / 255
-    rows, columns = numpy.nonzero(difference > threshold)
-    if not len(rows):
-        return None
-    return (int(columns.min()), int(rows.min()), int(columns.max() - columns.min() + 1),
-            int(rows.max() - rows.min() + 1))
-
-
 def column_marks(image, area, threshold=0.45):
     """Whether each column of the area has a pixel whose grey is at most threshold."""
     return (grey(image, area) <= threshold).any(axis=0)

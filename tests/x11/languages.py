@@ -20,7 +20,7 @@ import sys
 from pathlib import Path
 
 from harness.cases import run_cases
-from harness.display import start_xvfb, visible_windows, window_title
+from harness.display import map_letters, start_xvfb, visible_windows, window_title
 from harness.layout import TITLE, TOP
 from harness.locales import key, locale_for, make_locales, translations
 from harness.processes import Failure, check, run, run_checks, saw, wait_for
@@ -31,9 +31,8 @@ TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter li
 
 def press(window, pressed, what, answered):
     """Presses the key on the window until answered() says it was taken, at most three times,
-    and returns that answer. For a letter that is not on the keyboard xdotool maps one
-    to a spare key for the moment of the press, and now and then the launcher reads
-    the key after that mapping is undone."""
+    and returns that answer: a key pressed as the launcher comes up may go before it reads
+    keys. The letters the keyboard has no key for have theirs (map_letters())."""
     for attempt in range(3):
         if attempt:
             saw(f"{pressed} pressed again: nothing after the press before")
@@ -48,6 +47,8 @@ def press(window, pressed, what, answered):
 
 def language_case(language, texts, kovrane, env, scratch, processes, screenshots):
     """texts maps an English text (and its disambiguation) to the one expected."""
+    map_letters(env["DISPLAY"], [texts(shortcut)[-1].lower() for shortcut in (
+        ("Alt+S", "Start"), ("Alt+A", "Load ROM"), ("Alt+X", "Exit"))])
     stderr = open(scratch / f"kovrane-{language}.stderr", "w+")
     launcher = processes.start([kovrane], cwd=scratch, stderr=stderr, stdout=subprocess.DEVNULL,
                                env=env)
