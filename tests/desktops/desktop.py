@@ -133,8 +133,9 @@ class Launcher(StartedLauncher):
                           f"{found[-1][3:5]}, is {found[-1][1]:.3f} (RMS) away")
         self.session.scale = self.scale
         self.origin = (x, y)
-        # Found as soon as its content is painted, its frame may not be yet.
-        return (self.still(name) if drawn else shot), x, y
+        # Found as soon as its content is painted: its frame may not be yet, and a window
+        # manager may move it to its place after it first shows.
+        return self.still(name) if drawn else (shot, x, y)
 
     def locate(self, screen):
         """Where the picture looks most like a part of the screen: (difference, scale, x, y).
@@ -209,22 +210,29 @@ class Launcher(StartedLauncher):
         wait_for(f"the window of the ended launcher ({self.name}) to go", gone, timeout=10)
 
     def still(self, name):
-        """A screenshot, as pixels, once the window shows the same in two in a row, its
-        content and what its frame may have above it (a title bar, which title_bar()
-        looks for there): a window is drawn in steps, and one that the pointer has just
-        entered may repaint itself as the active one."""
-        x, y, width, height = self.on_screen((0, 0, WIDTH, HEIGHT))
-        top = max(0, y - 80)
-        area = (x, top, width, y + height - top)
-        shots = [load(self.screenshot(name))]
+        """(screenshot as pixels, x, y) once two looks in a row, 0.3 s apart, find the
+        window at the same place, and drawn the same there, its content and what its frame
+        may have above it (a title bar, which title_bar() looks for there): a window is
+        drawn in steps, and one that the pointer has just entered may repaint itself as the
+        active one. The window's place (origin) is where they found it."""
+        looks = []
 
         def steady():
-            time.sleep(0.3)  # a whole repaint
-            shots.append(load(self.screenshot(name)))
-            return same_area(shots[-2], shots[-1], area)
+            if looks:
+                time.sleep(0.3)  # a whole repaint
+            shot = load(self.screenshot(name))
+            difference, _, x, y = self.locate(shot)
+            looks.append((shot, x, y) if difference < 0.12 else None)
+            if len(looks) < 2 or None in looks[-2:] or looks[-2][1:] != looks[-1][1:]:
+                return False
+            width, height = self.scaled((0, 0, WIDTH, HEIGHT))[2:]
+            top = max(0, y - 80)
+            return same_area(looks[-2][0], shot, (x, top, width, y + height - top))
 
         wait_for("the window to be drawn still", steady, timeout=5)
-        return shots[-1]
+        shot, x, y = looks[-1]
+        self.origin = (x, y)
+        return shot, x, y
 
     def on_screen(self, area):
         """An area of the layout, where it is on the screen."""
@@ -311,7 +319,29 @@ def title_bar(launcher, shot):
 
 
 def frame_checks(launcher, shot):
-    """A title bar with the caption; its buttons: (close button's centre on the screen, others)."""
+    """A title bar with the caption; its buttons: (close button's centre on the screen, others).
+    A compositor may draw a new window's frame, or draw it as the active window's, a while
+    after its content: the checks are made again on new screenshots until they pass, for
+    5 s at most."""
+    failures = []
+
+    def passed():
+        try:
+            return frame_of(launcher, failures[-1][1] if failures else shot)
+        except Failure as failure:
+            failures.append((failure, launcher.screenshot("frame.png")))
+            return None
+
+    try:
+        return wait_for("the window's frame", passed, timeout=5)
+    except Failure:
+        if not failures:
+            raise
+        raise failures[-1][0] from None
+
+
+def frame_of(launcher, shot):
+    """frame_checks() on one screenshot."""
     ax, ay, aw, ah = area = title_bar(launcher, shot)
     marks = glyphs(shot, area)
     middle = aw // 2
@@ -413,7 +443,7 @@ class Focus:
         # window the keyboard.
         x, y, _, _ = launcher.on_screen((165, 125, 0, 0))
         launcher.session.x("xdotool", "mousemove", str(x), str(y))
-        self.shot = launcher.still("focus.png")
+        self.shot = launcher.still("focus.png")[0]
 
     def key(self, key, name):
         """Presses the key and returns the control the focus moved to."""
