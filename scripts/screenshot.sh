@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-xlib \
     python3-pyatspi locales fonts-ipafont-gothic fonts-wqy-microhei
-scripts/build.sh -DBUILD_TESTING=OFF
+scripts/build.sh -DBUILD_TESTING=OFF -DKOVRANE_BENCHMARKS=OFF
 mkdir -p docs
 /usr/bin/python3 tests/x11/realwindow.py build/kovrane --screenshot docs/screenshot.png
 /usr/bin/python3 scripts/scaledshot.py build/kovrane 2 docs/screenshot-200.png

@@ -34,7 +34,7 @@ scripts/build.sh -DBUILD_TESTING=ON -DKOVRANE_WINDOWS_BUILD="$windows_build"
 # run, and the benchmark's floor program beside it, with the picture decoded by
 # the build above.
 if $windows; then
-    scripts/windows.sh -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
+    scripts/windows.sh -DKOVRANE_BENCHMARKS=ON -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
 fi
 ctest --test-dir build "${leave_out[@]}" --output-on-failure --parallel "$(nproc)"
 

@@ -6,7 +6,8 @@
 #   build-windows/kovrane-2.0-windows-x64.zip          kovrane.exe and how to use it
 #   build-windows/kovrane-2.0-windows-x64-standin.zip  the stand-in and sample files
 # Arguments go to CMake's configure step (the benchmark's floor program:
-# -DKOVRANE_FLOOR_PIXELS=build/bench/headerpixels.cpp of the machine's own build).
+# -DKOVRANE_BENCHMARKS=ON -DKOVRANE_FLOOR_PIXELS=build/bench/headerpixels.cpp
+# of the machine's own build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
