@@ -11,10 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The machine's lrelease builds the translations, and kovrane.exe embeds Qt's own
-# from the machine's qt6-translations-l10n.
-scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip \
-    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+scripts/deps.sh @windows
 qt=$(scripts/build-windows-qt.sh)
 # CMake keeps where it found Qt: a build made with another Windows Qt (other
 # switches, another version) starts afresh.
