@@ -29,40 +29,54 @@ while [ $# -gt 0 ]; do
 done
 # The tests that look at the Windows build (the benchmarks' smoke run measures
 # kovrane.exe too) run last, once it is there.
-late='^(windows|bench-smoke)$'
-$windows || late='^bench-smoke$'
+later='^(windows|bench-smoke)$'
+$windows || later='^windows$'
 run_tests() {
     ctest "$@" "${leave_out[@]}" --output-on-failure --parallel "$(nproc)"
 }
 
-# The Windows launcher's Qt, the first time on a machine, builds meanwhile, at
-# the lowest priority: the Linux tests mostly wait on their X servers and
-# compositors, and what they leave of the processors is enough for it.
+# Two builds run in the background at the lowest priority, while the Linux
+# tests run: those mostly wait on their X servers and compositors, and what
+# they leave of the processors is enough for the builds. Each runs in a process
+# group of its own, which goes if this script stops first, its output in $logs.
+declare -A background
+logs=$(mktemp -d)
+trap 'for job in "${background[@]}"; do kill -- -"$job" 2>/dev/null || true; done
+    rm -rf "$logs"' EXIT
+in_background() {
+    local name=$1
+    shift
+    nice -n 19 setsid --wait "$@" >"$logs/$name" 2>&1 &
+    background[$name]=$!
+}
+# Waits for one, shows its output and fails if it failed.
+finish() {
+    local status=0
+    wait "${background[$1]}" || status=$?
+    cat "$logs/$1"
+    return "$status"
+}
+
+# The Windows launcher's Qt, the first time on a machine.
 if $windows; then
     scripts/deps.sh @windows
-    qt_log=$(mktemp)
-    # In a process group of its own, which goes if this script stops first.
-    nice -n 19 setsid scripts/build-windows-qt.sh >"$qt_log" 2>&1 &
-    qt=$!
-    trap 'kill -- -"$qt" 2>/dev/null || true; rm -f "$qt_log"' EXIT
+    in_background qt scripts/build-windows-qt.sh
 fi
 scripts/deps.sh @test
 scripts/build.sh -DBUILD_TESTING=ON -DKOVRANE_WINDOWS_BUILD="$windows_build"
-run_tests --test-dir build --label-exclude "^(windows|bench-smoke)$"
-
-# The widget and launch tests again, built with the sanitizers: any report fails.
+# The widget and launch tests run again built with the sanitizers, where any
+# report fails; that build builds meanwhile.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKOVRANE_SANITIZE=ON \
     >/dev/null
-cmake --build build-asan --parallel "$(nproc)"
+in_background asan cmake --build build-asan --parallel "$(nproc)"
+run_tests --test-dir build --label-exclude "$later"
+finish asan
 run_tests --test-dir build-asan --label-regex '^(widgets|realwindow)$'
 
 # The Windows launcher, which the Windows tests run, and the benchmark's floor
 # program beside it, with the picture decoded by the build above.
 if $windows; then
-    if ! wait "$qt"; then
-        cat "$qt_log" >&2
-        exit 1
-    fi
+    finish qt >&2
     scripts/windows.sh -DKOVRANE_BENCHMARKS=ON -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
+    run_tests --test-dir build --label-regex "$later"
 fi
-run_tests --test-dir build --label-regex "$late"
