@@ -38,7 +38,9 @@ run_tests() {
 # Two builds run in the background at the lowest priority, while the Linux
 # tests run: those mostly wait on their X servers and compositors, and what
 # they leave of the processors is enough for the builds. Each runs in a process
-# group of its own, which goes if this script stops first, its output in $logs.
+# group of its own (job control's), which goes if this script stops first,
+# its output in $logs. (setsid would make a session of its own, and with the
+# kernel's autogroups its priority would then count only inside it.)
 declare -A background
 logs=$(mktemp -d)
 trap 'for job in "${background[@]}"; do kill -- -"$job" 2>/dev/null || true; done
@@ -46,7 +48,9 @@ trap 'for job in "${background[@]}"; do kill -- -"$job" 2>/dev/null || true; don
 in_background() {
     local name=$1
     shift
-    nice -n 19 setsid --wait "$@" >"$logs/$name" 2>&1 &
+    set -m
+    nice -n 19 "$@" >"$logs/$name" 2>&1 &
+    set +m
     background[$name]=$!
 }
 # Waits for one, shows its output and fails if it failed.
