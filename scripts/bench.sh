@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh xvfb libxcb1-dev libxcb-damage0-dev valgrind xdotool python3-xlib sway wtype wine wine64
-scripts/build.sh -DBUILD_TESTING=OFF
+scripts/build.sh -DBUILD_TESTING=OFF -DKOVRANE_BENCHMARKS=ON
 # kovrane.exe and the floor program built with the same Windows Qt, for the
 # figures under Wine; the floor's picture is decoded by the build above.
-scripts/windows.sh -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
+scripts/windows.sh -DKOVRANE_BENCHMARKS=ON -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
 bench/run.sh "$@" build build-windows

@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 
 package=qt6-base
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
+# How Qt's build compiles HarfBuzz: in a few large units.
+harfbuzz=$PWD/cmake/windows-qt-harfbuzz.cmake
 
 # Only what the launcher uses: Core, Gui, Widgets, the Windows platform plugin
 # and the Windows and Windows Vista styles, with accessibility, HarfBuzz, PNG,
@@ -63,8 +65,7 @@ options=(
     -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_timezone=OFF
 )
 
-scripts/deps.sh cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x86-64-posix \
-    qt6-base-dev qt6-base-dev-tools >&2
+scripts/deps.sh @windows >&2
 
 # moc, rcc and uic of the machine's Qt build the Windows Qt and the launcher,
 # so the source is of exactly their version: 6.4.2 on Debian 12, 6.8.2 on 13.
@@ -89,10 +90,15 @@ esac
 # The switches in any order: the same switches, listed otherwise, are the same Qt.
 hash=$( (echo "$debian_version"
     printf '%s\n' "${options[@]}" | sort
-    cat "$toolchain"
+    cat "$toolchain" "$harfbuzz"
     x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c 1-12)
 cache=${KOVRANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kovrane}
 prefix=$cache/qt-$qt_version-mingw64-static-$hash
+# One build at a time: another run of this script (scripts/test.sh starts one
+# early, in the background) waits for it and then uses what it made.
+mkdir -p "$cache"
+exec 9>"$cache/qt.lock"
+flock 9
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
@@ -104,7 +110,6 @@ fi
 sources=$cache/source/$package-$debian_version
 if [ ! -f "$sources/.complete" ]; then
     rm -rf "$sources"
-    mkdir -p "$cache"
     apt=$(mktemp -d "$cache/apt.XXXXXX")
     trap 'rm -rf "$apt"' EXIT
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$sources"
@@ -142,6 +147,7 @@ dpkg-source --no-check -x "$sources/${package}_${debian_version#*:}.dsc" "$work/
     >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; exit 1; }
 rm -rf "$prefix"
 cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_PROJECT_INCLUDE="$harfbuzz" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log" ||
     { tail -n 40 "$work/configure.log" >&2; exit 1; }

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/build.sh -DBUILD_TESTING=OFF
+scripts/build.sh -DBUILD_TESTING=OFF -DKOVRANE_BENCHMARKS=OFF
 scripts/check-display.sh
 mkdir -p build/run
 cp build/vexlun2 standin/samples/sample.rom standin/samples/sample.bin build/run/

@@ -27,20 +27,60 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-$windows || leave_out+=(--label-exclude '^windows$')
+# The tests that look at the Windows build (the benchmarks' smoke run measures
+# kovrane.exe too) run last, once it is there.
+later='^(windows|bench-smoke)$'
+$windows || later='^windows$'
+run_tests() {
+    ctest "$@" "${leave_out[@]}" --output-on-failure --parallel "$(nproc)"
+}
+
+# Two builds run in the background at the lowest priority, while the Linux
+# tests run: those mostly wait on their X servers and compositors, and what
+# they leave of the processors is enough for the builds. Each runs in a process
+# group of its own (job control's), which goes if this script stops first,
+# its output in $logs. (setsid would make a session of its own, and with the
+# kernel's autogroups its priority would then count only inside it.)
+declare -A background
+logs=$(mktemp -d)
+trap 'for job in "${background[@]}"; do kill -- -"$job" 2>/dev/null || true; done
+    rm -rf "$logs"' EXIT
+in_background() {
+    local name=$1
+    shift
+    set -m
+    nice -n 19 "$@" >"$logs/$name" 2>&1 &
+    set +m
+    background[$name]=$!
+}
+# Waits for one, shows its output and fails if it failed.
+finish() {
+    local status=0
+    wait "${background[$1]}" || status=$?
+    cat "$logs/$1"
+    return "$status"
+}
+
+# The Windows launcher's Qt, the first time on a machine.
+if $windows; then
+    scripts/deps.sh @windows
+    in_background qt scripts/build-windows-qt.sh
+fi
 scripts/deps.sh @test
 scripts/build.sh -DBUILD_TESTING=ON -DKOVRANE_WINDOWS_BUILD="$windows_build"
-# The Windows launcher (and, once per machine, its Qt), which the Windows tests
-# run, and the benchmark's floor program beside it, with the picture decoded by
-# the build above.
-if $windows; then
-    scripts/windows.sh -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
-fi
-ctest --test-dir build "${leave_out[@]}" --output-on-failure --parallel "$(nproc)"
-
-# The widget and launch tests again, built with the sanitizers: any report fails.
+# The widget and launch tests run again built with the sanitizers, where any
+# report fails; that build builds meanwhile.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKOVRANE_SANITIZE=ON \
     >/dev/null
-cmake --build build-asan --parallel "$(nproc)"
-ctest --test-dir build-asan --label-regex '^(widgets|x11)$' "${leave_out[@]}" \
-    --output-on-failure --parallel "$(nproc)"
+in_background asan cmake --build build-asan --parallel "$(nproc)"
+run_tests --test-dir build --label-exclude "$later"
+finish asan
+run_tests --test-dir build-asan --label-regex '^(widgets|x11)$'
+
+# The Windows launcher, which the Windows tests run, and the benchmark's floor
+# program beside it, with the picture decoded by the build above.
+if $windows; then
+    finish qt >&2
+    scripts/windows.sh -DKOVRANE_BENCHMARKS=ON -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
+    run_tests --test-dir build --label-regex "$later"
+fi

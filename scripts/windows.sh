@@ -7,14 +7,12 @@
 #   build-windows/kovrane-VERSION-windows-x64.zip          kovrane.exe and how to use it
 #   build-windows/kovrane-VERSION-windows-x64-standin.zip  the stand-in and sample files
 # Arguments go to CMake's configure step (the benchmark's floor program:
-# -DKOVRANE_FLOOR_PIXELS=build/bench/headerpixels.cpp of the machine's own build).
+# -DKOVRANE_BENCHMARKS=ON -DKOVRANE_FLOOR_PIXELS=build/bench/headerpixels.cpp
+# of the machine's own build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The machine's lrelease builds the translations, and kovrane.exe embeds Qt's own
-# from the machine's qt6-translations-l10n.
-scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip \
-    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+scripts/deps.sh @windows
 qt=$(scripts/build-windows-qt.sh)
 # CMake keeps where it found Qt: a build made with another Windows Qt (other
 # switches, another version) starts afresh.
