@@ -321,14 +321,17 @@ def title_bar(launcher, shot):
 def frame_checks(launcher, shot):
     """A title bar with the caption; its buttons: (close button's centre on the screen, others).
     A compositor may draw a new window's frame, or draw it as the active window's, a while
-    after its content: the checks are made again on new screenshots until they pass, for
-    5 s at most."""
+    after its content, or once the pointer is on the window, as a user's is when they look
+    at it: the checks are made again on new screenshots, with the pointer on the content
+    from the second on, until they pass, for 5 s at most."""
     failures = []
 
     def passed():
         try:
             return frame_of(launcher, failures[-1][1] if failures else shot)
         except Failure as failure:
+            if not failures:
+                point_at_content(launcher)
             failures.append((failure, launcher.screenshot("frame.png")))
             return None
 
@@ -338,6 +341,14 @@ def frame_checks(launcher, shot):
         if not failures:
             raise
         raise failures[-1][0] from None
+
+
+def point_at_content(launcher):
+    """The pointer onto the window's picture. A nested compositor takes the keys where the
+    pointer is; an X11 one gives the new window the keyboard."""
+    x, y, _, _ = launcher.on_screen((165, 125, 0, 0))
+    launcher.session.x("xdotool", "mousemove", str(x), str(y))
+    time.sleep(0.3)  # the frame redrawn
 
 
 def frame_of(launcher, shot):
@@ -439,10 +450,7 @@ class Focus:
 
     def __init__(self, launcher):
         self.launcher, self.control = launcher, None
-        # A nested compositor takes the keys where the pointer is; an X11 one gives the new
-        # window the keyboard.
-        x, y, _, _ = launcher.on_screen((165, 125, 0, 0))
-        launcher.session.x("xdotool", "mousemove", str(x), str(y))
+        point_at_content(launcher)
         self.shot = launcher.still("focus.png")[0]
 
     def key(self, key, name):
