@@ -11,8 +11,6 @@ cd "$(dirname "$0")/.."
 
 package=qt6-base
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
-# How Qt's build compiles HarfBuzz: in a few large units.
-harfbuzz=$PWD/cmake/windows-qt-harfbuzz.cmake
 
 # Only what the launcher uses: Core, Gui, Widgets, the Windows platform plugin
 # and the Windows and Windows Vista styles, with accessibility, HarfBuzz, PNG,
@@ -90,7 +88,7 @@ esac
 # The switches in any order: the same switches, listed otherwise, are the same Qt.
 hash=$( (echo "$debian_version"
     printf '%s\n' "${options[@]}" | sort
-    cat "$toolchain" "$harfbuzz"
+    cat "$toolchain"
     x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c 1-12)
 cache=${KOVRANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kovrane}
 prefix=$cache/qt-$qt_version-mingw64-static-$hash
@@ -147,7 +145,6 @@ dpkg-source --no-check -x "$sources/${package}_${debian_version#*:}.dsc" "$work/
     >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; exit 1; }
 rm -rf "$prefix"
 cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_PROJECT_INCLUDE="$harfbuzz" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log" ||
     { tail -n 40 "$work/configure.log" >&2; exit 1; }
