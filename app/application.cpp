@@ -10,6 +10,6 @@ QApplication makeApplication(int &argc, char **argv)
 {
     const LauncherOnlyVariable platform = xwaylandUnderGnome();
     const LauncherOnlyVariable gtkGl = noGtkGl();
-    const NoPlasmaGlCheck plasmaGl;
+    const LauncherOnlyVariable plasmaGl = noPlasmaGlCheck();
     return QApplication(argc, argv);
 }

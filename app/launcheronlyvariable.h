@@ -5,31 +5,50 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <optional>
+
 // A variable that Qt or a library under it reads once, set for the launcher
-// alone while this lives: only where it is wanted and the user did not set it,
-// and taken away again, so that the emulators get the environment the launcher
-// was given. Made in the caller's place (C++17's guaranteed elision), so a
-// function can return one.
+// alone while this lives, and then put back as the launcher was given it, so
+// that the emulators get the environment the launcher was given. Made in the
+// caller's place (C++17's guaranteed elision), so a function can return one.
 class LauncherOnlyVariable
 {
 public:
+    // Sets the variable where it is wanted and the user did not set it.
     LauncherOnlyVariable(const char *name, const char *value, bool wanted = true)
-        : name(name)
-        , set(wanted && !qEnvironmentVariableIsSet(name))
+        : LauncherOnlyVariable(name, wanted && !qEnvironmentVariableIsSet(name), value)
     {
-        if (set)
-            qputenv(name, value);
+    }
+    // Adds a folder at the end of a list of folders (PATH's form), whose folders
+    // are those of fallback where it is unset or empty.
+    static LauncherOnlyVariable withFolderLast(
+        const char *name, const QByteArray &fallback, const QByteArray &folder)
+    {
+        const QByteArray list = qgetenv(name);
+        return LauncherOnlyVariable(name, true, (list.isEmpty() ? fallback : list) + ':' + folder);
     }
     ~LauncherOnlyVariable()
     {
-        if (set)
+        if (!set)
+            return;
+        if (given)
+            qputenv(name, *given);
+        else
             qunsetenv(name);
     }
     LauncherOnlyVariable(const LauncherOnlyVariable &) = delete;
     LauncherOnlyVariable &operator=(const LauncherOnlyVariable &) = delete;
 
 private:
+    LauncherOnlyVariable(const char *name, bool wanted, const QByteArray &value)
+        : name(name)
+        , given(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+        , set(wanted && qputenv(name, value))
+    {
+    }
+
     const char *name;
+    std::optional<QByteArray> given;
     bool set;
 };
 

@@ -35,24 +35,11 @@ static QString settingsFolder()
 // without the theme nothing reads it. Guarded by tests/desktops/plasmagl.py;
 // figures in bench/RESULTS.md, "Plasma 6's platform theme: no GL in the
 // launcher".
-NoPlasmaGlCheck::NoPlasmaGlCheck()
-    : wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_DIRS"))
-    , given(qgetenv("XDG_CONFIG_DIRS"))
+LauncherOnlyVariable noPlasmaGlCheck()
 {
     const QString folder = settingsFolder();
-    if (folder.isEmpty())
-        return;
-    // Unset or empty, the folders are /etc/xdg alone (the XDG base directory specification).
-    const QByteArray before = given.isEmpty() ? QByteArrayLiteral("/etc/xdg") : given;
-    added = qputenv("XDG_CONFIG_DIRS", before + ':' + QFile::encodeName(folder));
-}
-
-NoPlasmaGlCheck::~NoPlasmaGlCheck()
-{
-    if (!added)
-        return;
-    if (wasSet)
-        qputenv("XDG_CONFIG_DIRS", given);
-    else
-        qunsetenv("XDG_CONFIG_DIRS");
+    // Unset or empty, the config folders are /etc/xdg alone.
+    return folder.isEmpty() ? LauncherOnlyVariable("XDG_CONFIG_DIRS", "", false)
+                            : LauncherOnlyVariable::withFolderLast(
+                                "XDG_CONFIG_DIRS", "/etc/xdg", QFile::encodeName(folder));
 }

@@ -2,23 +2,11 @@
 #ifndef PLASMAGLCHECK_H
 #define PLASMAGLCHECK_H
 
-#include <QByteArray>
+#include "launcheronlyvariable.h"
 
-// While this lives, XDG_CONFIG_DIRS ends with the launcher's folder of Plasma
-// settings (app/plasma/kdeglobals), which names a Qt Quick backend for Plasma
-// 6's platform theme; then the variable is as it was.
-class NoPlasmaGlCheck
-{
-public:
-    NoPlasmaGlCheck();
-    ~NoPlasmaGlCheck();
-    NoPlasmaGlCheck(const NoPlasmaGlCheck &) = delete;
-    NoPlasmaGlCheck &operator=(const NoPlasmaGlCheck &) = delete;
-
-private:
-    bool added = false;
-    bool wasSet;
-    QByteArray given;
-};
+// XDG_CONFIG_DIRS ending with the launcher's folder of Plasma settings
+// (app/plasma/kdeglobals), which names a Qt Quick backend for Plasma 6's
+// platform theme.
+LauncherOnlyVariable noPlasmaGlCheck();
 
 #endif // PLASMAGLCHECK_H
