@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Runs a command, as root, in a Debian 13 (trixie) root with what the build and
-# the tests need (the packages of scripts/packages/build and test), on a copy of
-# this checkout at /src without its build folders:
-#     scripts/debian13.sh scripts/test.sh --no-windows
+# Runs a command, as root, in a Debian 13 (trixie) root with what the builds and
+# the tests need (the packages of scripts/packages/build, test and windows), on a
+# copy of this checkout at /src without its build folders:
+#     scripts/debian13.sh scripts/test.sh
 # The root is made once with mmdebstrap from the archives this machine's apt
 # sources name, and kept in a cache folder named by a hash of what goes into
 # it, so that a changed package list makes a new one. Each run works on a copy
 # of it, in a mount and process namespace of its own: the copy, its mounts and
-# whatever the command left running go when the command ends.
+# whatever the command left running go when the command ends. What the root's
+# own builds keep for later runs (its Windows Qt, scripts/build-windows-qt.sh)
+# is kept outside it, in the cache's folder debian13-cache, which the command
+# finds as its KOVRANE_CACHE.
 #
 #   KOVRANE_CACHE   where the cache lives (default ~/.cache/kovrane)
 set -euo pipefail
@@ -50,7 +53,7 @@ if [ -z "$mirrors" ]; then
     echo "debian13: no Debian archive for $host named in /etc/apt" >&2
     exit 1
 fi
-mapfile -t packages < <(scripts/deps.sh --print --release debian13 @build @test | sort -u)
+mapfile -t packages < <(scripts/deps.sh --print --release debian13 @build @test @windows | sort -u)
 # Recommends too, as apt-get installs them on a machine.
 options=(--variant=apt --aptopt='APT::Install-Recommends "true"'
     --include="$(IFS=,; echo "${packages[*]}")")
@@ -58,12 +61,13 @@ options=(--variant=apt --aptopt='APT::Install-Recommends "true"'
 hash=$( (echo "$suite" "${options[@]}"; echo "$mirrors") | sha256sum | cut -c 1-12)
 cache=${KOVRANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kovrane}
 made=$cache/debian13-$hash
-mkdir -p "$cache"
+kept=$cache/debian13-cache
+mkdir -p "$cache" "$kept"
 (
     flock 9
     if [ ! -f "$made/.complete" ]; then
         # One root at a time: the ones of other package lists go.
-        rm -rf "$cache"/debian13-*
+        find "$cache" -maxdepth 1 -name 'debian13-*' ! -name debian13-cache -exec rm -rf {} +
         echo "Making a Debian 13 root in $made (once per package list)" >&2
         mirror_lines=()
         mapfile -t mirror_lines <<<"$mirrors"
@@ -83,8 +87,8 @@ mkdir "$run/root" "$run/changes" "$run/work"
 # environment. When it ends, the kernel ends every other process of the
 # namespace.
 inside='
-    made=$1 run=$2
-    shift 2
+    made=$1 run=$2 kept=$3
+    shift 3
     root=$run/root
     mount -t overlay overlay -o "lowerdir=$made,upperdir=$run/changes,workdir=$run/work" "$root"
     mkdir "$root/src"
@@ -95,10 +99,12 @@ inside='
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
     mount -t tmpfs -o mode=755,nosuid,nodev tmpfs "$root/run"
+    mkdir -p "$root/var/cache/kovrane"
+    mount --bind "$kept" "$root/var/cache/kovrane"
     exec chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin CI="$CI" \
-        /bin/bash -c "cd /src && exec \"\$@\"" debian13 "$@"'
+        KOVRANE_CACHE=/var/cache/kovrane /bin/bash -c "cd /src && exec \"\$@\"" debian13 "$@"'
 status=0
 CI=${CI:-} unshare --mount --propagation private --pid --fork --kill-child \
-    /bin/bash -euc "$inside" debian13 "$made/root" "$run" "$@" </dev/null || status=$?
+    /bin/bash -euc "$inside" debian13 "$made/root" "$run" "$kept" "$@" </dev/null || status=$?
 exit "$status"
