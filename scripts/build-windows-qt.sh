@@ -72,23 +72,26 @@ qt_version=${debian_version#*:}
 qt_version=${qt_version%%+*}
 
 # What differs per Qt version, all of it. Qt 6.8's Windows 11 style (the
-# Vista style's successor on Windows 11) gives menus a drop shadow, looks for
-# graphics views and command link buttons and asks for the application's style
-# sheet, and Qt 6.8 reads its MIME types with the XML stream reader whatever
-# the switches say, so before 6.8 those, style sheets and their CSS, and XML
-# streams go too.
+# Vista style's successor on Windows 11) uses graphics views and effects,
+# command link buttons and style sheets, and its MIME types include the XML
+# stream headers whatever the switches say; the patches in
+# windows-qt-patches, named for the Qt they apply to, let those switches save
+# there too, and add switches for two parts that Qt 6.8 builds into every
+# Windows program: QRhi's Direct3D 12 backend and the screens' EDID parser.
+options+=(-DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_style_stylesheet=OFF -DFEATURE_cssparser=OFF -DFEATURE_xmlstream=OFF)
+patches=()
 case $qt_version in
-6.[0-7].*)
-    options+=(-DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF
-        -DFEATURE_commandlinkbutton=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_cssparser=OFF
-        -DFEATURE_xmlstream=OFF)
+6.8.*)
+    options+=(-DFEATURE_rhi_d3d12=OFF -DFEATURE_edidparser=OFF)
+    patches=("$PWD"/scripts/windows-qt-patches/6.8-*.patch)
     ;;
 esac
 
 # The switches in any order: the same switches, listed otherwise, are the same Qt.
 hash=$( (echo "$debian_version"
     printf '%s\n' "${options[@]}" | sort
-    cat "$toolchain"
+    cat "$toolchain" ${patches[@]+"${patches[@]}"}
     x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c 1-12)
 cache=${KOVRANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kovrane}
 prefix=$cache/qt-$qt_version-mingw64-static-$hash
@@ -143,6 +146,9 @@ echo "Building Qt $qt_version for Windows in $work (once per machine)" >&2
 # With Debian's patches applied, as the Linux Qt is built.
 dpkg-source --no-check -x "$sources/${package}_${debian_version#*:}.dsc" "$work/src" \
     >"$work/unpack.log" 2>&1 || { cat "$work/unpack.log" >&2; exit 1; }
+for patch in ${patches[@]+"${patches[@]}"}; do
+    patch --quiet -p1 -d "$work/src" <"$patch" >&2
+done
 rm -rf "$prefix"
 cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \

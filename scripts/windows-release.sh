@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Makes the Windows release as users get it: scripts/windows.sh run in the
+# Debian 13 root (scripts/debian13.sh), so with Debian 13's Qt 6.8, its zips
+# brought out into build-windows-release/:
+#   kovrane-VERSION-windows-x64.zip  kovrane-VERSION-windows-x64-standin.zip
+# The root and its Windows Qt are made the first time, and kept.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=$PWD/build-windows-release
+rm -rf "$out"
+mkdir -p "$out"
+# The zips come out as a tar stream on file descriptor 3, everything else the
+# build prints on standard error.
+scripts/debian13.sh bash -c 'exec 3>&1 1>&2; scripts/windows.sh &&
+    tar -c -C build-windows --wildcards "kovrane-*-windows-x64*.zip" >&3' | tar -x -C "$out"
+ls "$out"/kovrane-*-windows-x64.zip "$out"/kovrane-*-windows-x64-standin.zip >/dev/null
+echo "Made the Windows release in $out:" $(cd "$out" && ls)
