@@ -15,7 +15,8 @@ what the screen shows, in named cases (cases()), each reported on its own:
 
 - the window whole: the window's content is found on the screen by its
   picture, and every control of its known layout is there, inside the screen,
-  with the window's background between them;
+  its text legible (WCAG 2's contrast, 4.5:1 at least), with the window's
+  background between them, light;
 - the frame: a title bar over the content, with the caption in it, and no
   frame button that does nothing for this window (each but the close is
   clicked, on a launcher of its own, and must change what the screen shows,
@@ -34,6 +35,11 @@ what the screen shows, in named cases (cases()), each reported on its own:
   manager's close on X11), each on a launcher of its own: it must end within
   1 s with status 0, having printed nothing, and its window leave the screen
   before the next launcher starts;
+- each look of the desktop's that its users pick (Desktop.looks: its dark
+  style), chosen as its settings choose it, on a launcher of its own: the window
+  whole as above, its background dark where Qt makes it so there and light
+  elsewhere; Alt+U's tick, standing out 3:1 at least from the empty box; the
+  dialog as above. The setting is put back after;
 - on a Wayland compositor, the close storm: launchers one after another, as
   tests/wayland/closestorm.py closes them on sway, each shown, given keys and closed the
   desktop's first way (its close key, else the frame's close button), must each
@@ -63,9 +69,9 @@ from harness.display import close_through_window_manager, visible_windows
 from harness.layout import AUTOSTART, CONTROLS, GAPS, HEIGHT, PICTURE, TOP, WIDTH
 from harness.processes import (Failure, StartedLauncher, check, read_environment, run_checks,
                                saw, wait_for)
-from harness.screen import (area_of, best_match, changed_pixels, colour_at, colours,
-                            column_marks, dark_pixels, load, reduced, resized_picture, rmse,
-                            row_means, same_area, save)
+from harness.screen import (area_of, background_colour, best_match, changed_pixels, colour_at,
+                            colours, column_marks, contrast, contrast_between, dark, hex_colour,
+                            load, reduced, resized_picture, rmse, row_means, same_area, save)
 
 TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
@@ -84,6 +90,12 @@ SCALES = [pixels / 12 for pixels in range(12, 17)]
 REDUCTION, MARGIN = 4, 12
 # The controls that take the keyboard focus, in their Tab order.
 TAB_ORDER = ["Load ROM", "Load BIOS", "Start", "About", AUTOSTART, "Exit"]
+# WCAG 2's contrast ratios: a text's against its background, and a control's state (a
+# check box's tick) against what shows without it.
+LEGIBLE, VISIBLE = 4.5, 3.0
+# Where each control's text is read against its background: the control, but for the
+# check box, whose box (indicator()) stands out on its own.
+TEXTS = {**CONTROLS, AUTOSTART: (30, 310, 210, 20)}
 # Where nothing but the window's background may show, inside the content.
 BACKGROUND = {
     **GAPS,
@@ -96,12 +108,12 @@ BACKGROUND = {
 class Launcher(StartedLauncher):
     """One launcher, started as the session starts programs, and its window on the screen."""
 
-    def __init__(self, session, kovrane, work, name):
-        self.session, self.work, self.name = session, work, name
+    def __init__(self, session, kovrane, work, name, look=None):
+        self.session, self.work, self.name, self.look = session, work, name, look
         self.stderr = open(session.scratch / f"{name}.stderr", "w+")
         self.process = session.processes.start(
-            [kovrane], cwd=work, env=session.env, stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=self.stderr)
+            session.launcher_command(kovrane, look), cwd=work, env=session.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.origin = None
         self.scale = 1  # of the layout, from the picture's size on the screen
 
@@ -113,15 +125,22 @@ class Launcher(StartedLauncher):
         """The content's top left on the screen, found by its picture, once it is painted:
         (screenshot as pixels, x, y); and the layout's scale, the picture's size at which it
         is found (the window grows with a larger font, and further where a style's margins
-        need it). A session's later launchers have the first one's scale. Drawn, the
-        screenshot is one taken once the window and its frame are drawn (still())."""
+        need it). A session's later launchers in the same look have the first one's scale
+        (a look's theme may bring another font); the first's is taken where two looks in a
+        row find the picture at the same scale and place, as a compositor may zoom a new
+        window in (mutter does) or out as it goes. Drawn, the screenshot is one taken once
+        the window and its frame are drawn (still())."""
         found = []
+        known = self.look_name() in self.session.scales
 
         def painted():
             shot = self.screenshot(name)
             found.append((shot, *self.locate(load(shot))))
             # A window cut off shows part of its picture: near enough to be found here.
-            return found[-1] if found[-1][1] < 0.12 else None
+            if found[-1][1] >= 0.12:
+                return None
+            steady = known or len(found) > 1 and found[-2][2:] == found[-1][2:]
+            return found[-1] if steady else None
 
         try:
             shot, difference, self.scale, x, y = wait_for("the window's picture on the screen",
@@ -131,7 +150,7 @@ class Launcher(StartedLauncher):
                 raise
             raise Failure(f"the window's picture is nowhere on the screen: the nearest, at "
                           f"{found[-1][3:5]}, is {found[-1][1]:.3f} (RMS) away")
-        self.session.scale = self.scale
+        self.session.scales[self.look_name()] = self.scale
         self.origin = (x, y)
         # Found as soon as its content is painted: its frame may not be yet, and a window
         # manager may move it to its place after it first shows.
@@ -142,7 +161,7 @@ class Launcher(StartedLauncher):
         It is looked for at the font's scales (or the session's) on the screen reduced,
         then at full size near what that found: at widths 4 pixels apart around it, then
         a pixel at a time, to where the difference is least."""
-        known = self.session.scale
+        known = self.session.scales.get(self.look_name())
         small = reduced(screen, REDUCTION)
         coarse = min(self.search(small, scale, REDUCTION) for scale in ([known] if known
                                                                         else SCALES))
@@ -185,16 +204,26 @@ class Launcher(StartedLauncher):
                                   self.session.scratch / f"picture-{width}.png")
         return picture if reduction == 1 else reduced(picture, reduction)
 
+    def look_name(self):
+        return self.look.name if self.look else None
+
+    def dialog(self):
+        """Whose file dialog it shows (Desktop.dialog): GTK's only with Qt's GTK theme."""
+        if self.look and not self.look.gtk_theme and self.session.dialog == "GTK":
+            return ""
+        return self.session.dialog
+
     def scaled(self, area, scale=None):
         """An area of the layout as the window has it at its scale (or at scale)."""
         scale = self.scale if scale is None else scale
         return tuple(int(value * scale + 0.5) for value in area)  # as Qt rounds
 
     def stop(self):
-        """Ends the launcher and waits until no window of it shows on the screen; the
-        pointer then goes to the screen's corner, off the next launcher's frame, where
-        a button under it would be drawn hovered, with its tip."""
-        self.end()
+        """Ends the launcher, unless it has ended, and waits until no window of it shows on
+        the screen; the pointer then goes to the screen's corner, off the next launcher's
+        frame, where a button under it would be drawn hovered, with its tip."""
+        if self.process.poll() is None:
+            self.end()
         screen = self.session.screen
         self.session.x("xdotool", "mousemove", str(screen[0] + screen[2] - 1),
                        str(screen[1] + screen[3] - 1))
@@ -261,7 +290,8 @@ class Launcher(StartedLauncher):
 
 
 def whole_window(launcher, shot, x, y):
-    """Every control of the layout inside the screen, and the window's background around them."""
+    """Every control of the layout inside the screen, its text legible, and the window's
+    background around them: dark where the launcher's look is dark, light otherwise."""
     sx, sy, sw, sh = launcher.session.screen
     _, _, width, height = launcher.scaled((0, 0, WIDTH, HEIGHT))
     check(sx <= x and sy <= y and x + width <= sx + sw and y + height <= sy + sh,
@@ -278,11 +308,19 @@ def whole_window(launcher, shot, x, y):
         check(count == 1 and plain == background,
               f"the window's background {name} is not plain {background}: {count} colours "
               f"({plain} at its top left): the window may be cut off")
-    for name, area in CONTROLS.items():
-        dark = dark_pixels(content, launcher.scaled(area))
-        check(dark >= 30, f"{name!r} shows no text at {area}: {dark} dark pixels")
+    shown = "dark" if dark(background) else "light"
+    wanted = "dark" if launcher.look and launcher.look.dark else "light"
+    check(shown == wanted, f"the window's background is {shown} ({hex_colour(background)}), "
+          f"not {wanted}")
+    ratios = {name: contrast(content, launcher.scaled(area)) for name, area in TEXTS.items()}
+    for name, ratio in ratios.items():
+        check(ratio >= LEGIBLE, f"{name!r} at {TEXTS[name]} shows no legible text: it stands "
+              f"out {ratio:.2f}:1 from its background "
+              f"({hex_colour(background_colour(content, launcher.scaled(TEXTS[name])))})")
     saw(f"the whole window at {x},{y}, {width}x{height} (the layout at {launcher.scale:.3f}): "
-        "the picture, every control's text and the background between them, inside the screen")
+        f"the picture, every control's text (contrast {min(ratios.values()):.1f}:1 at least) "
+        f"and the {shown} background ({hex_colour(background)}) between them, inside the "
+        "screen")
 
 
 def top_size(launcher):
@@ -472,16 +510,30 @@ class Focus:
         self.shot = after
 
 
-def tick_pixels(shot, area):
-    """The near-black pixels in an area: the tick, and not the focus's colour round its box."""
-    return dark_pixels(shot, area, threshold=0.25)
-
-
 def indicator(launcher):
     """The check box's tick on the screen: the style's box, of a size of its own, at the
     left of the check box and in the middle of its height."""
     x, y, _, h = launcher.on_screen(CONTROLS[AUTOSTART])
     return (x, y + (h - 20) // 2, 20, 20)
+
+
+def tick_checks(launcher, focus):
+    """Alt+U takes the check box's tick and gives it back, as the screen shows it: its box
+    changes each time, and the tick stands out from the empty box (the focus, on the check
+    box in both, drawn the same) at VISIBLE:1 at least."""
+    box = indicator(launcher)
+    shots = [focus.shot]
+    for what in ("take the tick", "give the tick back"):
+        launcher.session.keys("alt+u")
+        wait_for(f"Alt+U to {what}", lambda: not same_area(
+            launcher.screenshot("tick.png"), shots[-1], box))
+        time.sleep(0.4)  # the box is shown pressed for a moment first
+        shots.append(launcher.screenshot(f"tick-{len(shots)}.png"))
+    ratio = contrast_between(shots[1], shots[2], box)
+    check(ratio >= VISIBLE, f"the tick stands out only {ratio:.2f}:1 from the empty box")
+    focus.settle("tick.png")
+    saw(f"Alt+U took the tick and gave it back (the focus on {focus.control!r}): the tick "
+        f"stands out {ratio:.1f}:1 from the empty box")
 
 
 def key_checks(launcher):
@@ -494,24 +546,7 @@ def key_checks(launcher):
     check(walk == expected, f"Tab walks {walk}, not {expected}")
     saw(f"Tab walks {' -> '.join(walk)}")
 
-    tick = focus.shot
-    session.keys("alt+u")
-    box = indicator(launcher)
-    wait_for("Alt+U to take the tick", lambda: not same_area(
-        launcher.screenshot("untick.png"), tick, box))
-    time.sleep(0.4)  # the box is shown pressed for a moment first
-    untick = launcher.screenshot("untick.png")
-    ticks = [tick_pixels(shot, box) for shot in (tick, untick)]
-    check(ticks[1] < ticks[0] // 2, f"Alt+U did not take the tick: {ticks[0]} pixels of the "
-          f"tick before, {ticks[1]} after")
-    session.keys("alt+u")
-    # Nearer the tick than the empty box: the focus drawn round the text beside it
-    # may shade a letter's edge in the area.
-    wait_for("Alt+U to give the tick back", lambda: tick_pixels(
-        launcher.screenshot("tick.png"), box) > (ticks[0] + ticks[1]) / 2)
-    time.sleep(0.3)
-    focus.settle("tick.png")
-    saw(f"Alt+U took the tick and gave it back (the focus on {focus.control!r})")
+    tick_checks(launcher, focus)
 
     before = focus.shot
     session.keys("alt+s")
@@ -601,9 +636,9 @@ def dialog_checks(launcher, focus):
     time.sleep(1)  # the dialog reads its folder
     whose, folder, shown = file_dialog(launcher)
     names = {"GTK": "GTK's", "KDE": "KDE's", "": "Qt's own"}
-    check(whose == session.dialog, f"the file dialog is {names[whose]}, not "
-          f"{names[session.dialog]}" + (" (plasma-integration brings it)"
-                                        if session.dialog == "KDE" else ""))
+    expected = launcher.dialog()
+    check(whose == expected, f"the file dialog is {names[whose]}, not {names[expected]}"
+          + (" (plasma-integration brings it)" if expected == "KDE" else ""))
     work = launcher.work.name if whose == "GTK" else str(launcher.work.resolve())
     check(folder == work and shown.startswith("ROM files"),
           f"{names[whose]} dialog shows the folder {folder!r} and the filter {shown!r}")
@@ -737,11 +772,13 @@ class Fixture:
         self.first = None  # (launcher, its first screenshot, x, y)
         self.started = 0
 
-    def launcher(self, name):
-        """A launcher of its own, once its window is found: (launcher, screenshot, x, y)."""
+    def launcher(self, name, look=None):
+        """A launcher of its own, in a look (the desktop's own by default), once its window
+        is found: (launcher, screenshot, x, y)."""
         self.stop()
         self.started += 1
-        self.shown = Launcher(self.session, self.kovrane, self.work, f"{name}-{self.started}")
+        self.shown = Launcher(self.session, self.kovrane, self.work, f"{name}-{self.started}",
+                              look)
         return (self.shown, *self.shown.find_window(f"{name}-{self.started}.png"))
 
     def first_launcher(self):
@@ -751,10 +788,8 @@ class Fixture:
 
     def stop(self):
         """Ends the launcher that shows, if any, and waits until its window has gone."""
-        if self.shown and self.shown.process.poll() is None:
+        if self.shown:
             self.shown.stop()
-        elif self.shown:
-            self.shown.wait_gone()
         self.shown = None
 
 
@@ -795,7 +830,29 @@ def closes(fixture):
     for how in fixture.session.desktop.closes:
         launcher, shot, _, _ = fixture.launcher(f"close-{how.replace(' ', '-')}")
         close(launcher, how, frame_checks(launcher, shot)[0])
-        fixture.shown = None
+
+
+def in_look(look):
+    """The case of a look: chosen in the desktop's settings, with a launcher of its own
+    started after, which must show its whole window (dark as Qt makes it there, every text
+    legible), the check box's tick, and its file dialog. The setting is put back after."""
+    def case(fixture):
+        fixture.stop()
+        back = look.choose(fixture.session)
+        try:
+            name = re.sub(r"\W+", "-", look.name.lower())
+            launcher, shot, x, y = fixture.launcher(name, look)
+            whole_window(launcher, shot, x, y)
+            focus = Focus(launcher)
+            focus.key("Tab", f"{name}-tab.png")
+            tick_checks(launcher, focus)
+            dialog_checks(launcher, focus)
+            check(launcher.output() == "", f"kovrane printed: {launcher.output()}")
+        finally:
+            fixture.stop()
+            back()
+
+    return case
 
 
 def close_storm(fixture):
@@ -804,11 +861,13 @@ def close_storm(fixture):
 
 
 def cases(desktop):
-    """The cases for a desktop: the close storm on a Wayland compositor only. Under GNOME,
+    """The cases for a desktop: one for each look of its (Desktop.looks) after those in
+    its own, and the close storm on a Wayland compositor only. Under GNOME,
     Qt 6.4's launcher is an XWayland client: there the storm closes an X11 window that
     mutter frames, and Qt takes it down as on X11."""
     table = {"the window whole": whole, "the frame": frame, "the keys": keys,
              "the dialog": dialog, "the desktop's closes": closes}
+    table.update({f"the window in {look.name}": in_look(look) for look in desktop.looks})
     if desktop.session_type == "wayland":
         table["the close storm"] = close_storm
     return table

@@ -4,9 +4,12 @@ in it, started with the variables that desktop's session sets; a nested Wayland
 compositor draws its screen into a window of that X server, and the keys and
 clicks sent to the X server reach it as its seat. tests/desktops/desktop.py
 checks the launcher in them, bench/desktopprobe.py measures programs there.
-A new desktop is a row of DESKTOPS (and a name in tests/desktops/CMakeLists.txt).
+A new desktop is a row of DESKTOPS (and a name in tests/desktops/CMakeLists.txt);
+a look its users can pick (a dark one) is a Look in its row.
 """
 
+import configparser
+import json
 import os
 import re
 import select
@@ -22,6 +25,21 @@ from harness.display import start_session_bus, start_xvfb
 from harness.processes import check, read_environment, run, saw, wait_for
 
 SCREEN = (1024, 768)
+
+
+@dataclass
+class Look:
+    """A look that a desktop's user can pick in its settings, other than the one it comes
+    with, and what Qt makes of it (docs/desktops.md, "Dark mode")."""
+
+    name: str
+    # choose(session) writes the setting as the desktop's settings write it, and returns
+    # the function that puts it back as it was.
+    choose: Callable
+    dark: bool  # whether the launcher's window comes out dark
+    # Whether the launcher has Qt's GTK theme (qt6-gtk-platformtheme), which the tests'
+    # machines have installed: without it, it runs with no theme plugin in sight.
+    gtk_theme: bool = True
 
 
 @dataclass
@@ -42,6 +60,7 @@ class Desktop:
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
     programs: tuple = ()  # the commands it needs, named when one is missing
+    looks: tuple = ()  # of Look: the other looks its users pick, each checked
 
 
 def environment_file(session, name):
@@ -81,11 +100,65 @@ GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome", "DESKTO
 # same settings. With qt6-gtk-platformtheme, Qt takes GTK's theme and file dialog on GNOME.
 GNOME_PORTAL = "org.freedesktop.impl.portal.desktop.gtk"
 
+
+def portal_colour_scheme(session):
+    """The colour scheme the desktop portal gives programs: 0 none, 1 dark, 2 light."""
+    answer = run("dbus-send", "--session", "--print-reply",
+                 "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                 "org.freedesktop.portal.Settings.Read", "string:org.freedesktop.appearance",
+                 "string:color-scheme", env=session.env)
+    found = re.search(r"uint32 (\d+)", answer)
+    check(found, f"the desktop portal has no colour scheme: {answer}")
+    return int(found[1])
+
+
+# Sets a GSettings key of the session's user (its value given) or resets it, on dconf, as
+# GNOME's settings do: GLib's gsettings tool is not on every machine, its Python binding is.
+GSETTINGS = """
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+schema, key, *value = sys.argv[1:]
+settings = Gio.Settings.new(schema)
+settings.set_string(key, value[0]) if value else settings.reset(key)
+Gio.Settings.sync()
+"""
+
+
+def gsettings(session, schema, key, *value):
+    run("/usr/bin/python3", "-c", GSETTINGS, schema, key, *value, env=session.env)
+
+
+def gnome_dark_style(session):
+    """GNOME's Appearance setting "Dark": GNOME 42 and later set the colour scheme alone
+    (GTK 3's theme stays Adwaita), which the portal gives programs as 1."""
+    gsettings(session, "org.gnome.desktop.interface", "color-scheme", "prefer-dark")
+    wait_for("the portal's colour scheme to be dark",
+             lambda: portal_colour_scheme(session) == 1, timeout=10)
+
+    def back():
+        gsettings(session, "org.gnome.desktop.interface", "color-scheme")
+        wait_for("the portal's colour scheme to be back",
+                 lambda: portal_colour_scheme(session) == 0, timeout=10)
+
+    return back
+
+
+# GNOME's dark style: Qt 6.4 reads no colour scheme; Qt 6.8's GTK theme takes it from the
+# portal but its colours from GTK 3's theme, still light Adwaita, and its own GNOME theme
+# reads it only when it changes while the program runs.
+GNOME_LOOKS = (Look("GNOME's dark style", gnome_dark_style, dark=False),
+               Look("GNOME's dark style without Qt's GTK theme", gnome_dark_style, dark=False,
+                    gtk_theme=False))
+
 DESKTOPS = {
     "mutter-wayland": Desktop("wayland", GNOME, start_mutter_wayland, ("key", "button"),
-                              dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",)),
+                              dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",),
+                              looks=GNOME_LOOKS),
     "mutter-x11": Desktop("x11", GNOME, start_mutter_x11, ("key", "button", "window manager"),
-                          dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",)),
+                          dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",),
+                          looks=GNOME_LOOKS),
 }
 
 
@@ -105,6 +178,74 @@ def plasma_dialog(variables):
     """KDE's own file dialog comes with Plasma 6's platform theme for Qt 6 programs
     (plasma-integration); Plasma 5's (Debian 12) is for Qt 5 programs only."""
     return "" if variables["KDE_SESSION_VERSION"] == "5" else "KDE"
+
+
+def breeze_dark(session):
+    """Plasma's colour scheme Breeze Dark, in the user's kdeglobals as Plasma's colour
+    settings write it: every group of the installed scheme (kde-style-breeze's) but its
+    translated titles, its name ([General] ColorScheme) among them, over those groups'
+    keys in the file, whose other groups stay (KDE's file dialog keeps its own there)."""
+    scheme = Path("/usr/share/color-schemes/BreezeDark.colors")
+    check(scheme.exists(), f"{scheme} missing (kde-style-breeze)")
+    settings = Path(session.env["HOME"]) / ".config" / "kdeglobals"
+    given = settings.read_text() if settings.exists() else None
+    # As KDE writes them: keys in their case, no spaces round "=".
+    groups = configparser.ConfigParser(interpolation=None, strict=False)
+    groups.optionxform = str
+    groups.read_string(given or "")
+    colours = configparser.ConfigParser(interpolation=None)
+    colours.optionxform = str
+    colours.read(scheme)
+    check(colours.get("General", "ColorScheme", fallback="") == "BreezeDark",
+          f"{scheme} does not name itself BreezeDark")
+    written = {}
+    for group in colours.sections():
+        if not groups.has_section(group):
+            groups.add_section(group)
+        for key, value in colours.items(group):
+            if not re.fullmatch(r"Name(\[.*\])?", key):
+                groups.set(group, key, value)
+                # KConfig names a group within a group ("[Colors:Header][Inactive]") so.
+                written.setdefault(group.replace("][", "\x1d"), []).append(key)
+    settings.parent.mkdir(parents=True, exist_ok=True)
+    with open(settings, "w") as file:
+        groups.write(file, space_around_delimiters=False)
+
+    def changed():
+        run("/usr/bin/python3", "-c", KDEGLOBALS_CHANGED, json.dumps(written), env=session.env)
+
+    changed()
+    saw(f"Breeze Dark in {settings}" + (f", over its {len(given.splitlines())} lines"
+                                         if given else ""))
+
+    def back():
+        if given is None:
+            settings.unlink()
+        else:
+            settings.write_text(given)
+        changed()
+
+    return back
+
+
+# What Plasma's colour settings tell the session once they have written kdeglobals (the
+# groups and keys given as JSON): KConfig's notice of the keys written, on which KWin's
+# frames and Plasma's platform theme read the file again, and KGlobalSettings'
+# notifyChange for the palette (0). dbus-send cannot send KConfig's notice; GLib can.
+KDEGLOBALS_CHANGED = """
+import json
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+groups = {group: [key.encode() for key in keys] for group, keys in json.loads(sys.argv[1]).items()}
+bus.emit_signal(None, "/kdeglobals", "org.kde.kconfig.notify", "ConfigChanged",
+                GLib.Variant("(a{saay})", (groups,)))
+bus.emit_signal(None, "/KGlobalSettings", "org.kde.KGlobalSettings", "notifyChange",
+                GLib.Variant("(ii)", (0, 0)))
+bus.flush_sync()
+"""
 
 
 def start_udisks(session):
@@ -201,11 +342,16 @@ def start_weston(session):
     return {"WAYLAND_DISPLAY": socket}
 
 
+# Breeze Dark: Qt 6.4's own KDE theme reads the colours from kdeglobals, as Plasma 6's
+# platform theme does for Qt 6.8.
+PLASMA_LOOKS = (Look("Breeze Dark", breeze_dark, dark=True),)
+
 DESKTOPS.update({
     "kwin-wayland": Desktop("wayland", PLASMA, start_kwin_wayland, ("key", "button"),
-                            dialog=plasma_dialog, programs=("kwin_wayland",)),
+                            dialog=plasma_dialog, programs=("kwin_wayland",),
+                            looks=PLASMA_LOOKS),
     "kwin-x11": Desktop("x11", PLASMA, start_kwin_x11, ("key", "button", "window manager"),
-                        dialog=plasma_dialog, programs=("kwin_x11",)),
+                        dialog=plasma_dialog, programs=("kwin_x11",), looks=PLASMA_LOOKS),
     "xfwm4": Desktop("x11", {"XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_DESKTOP": "xfce",
                              "DESKTOP_SESSION": "xfce"}, start_xfwm4,
                      ("key", "button", "window manager"), dialog="GTK",
@@ -220,7 +366,9 @@ class Session:
 
     def __init__(self, desktop, scratch, processes):
         self.desktop, self.scratch, self.processes = desktop, scratch, processes
-        self.scale = None  # of the launchers' layout, once the first is found
+        # Of the launchers' layout in each look (None: the desktop's own), once the first is
+        # found.
+        self.scales = {}
         runtime = scratch / "runtime"
         runtime.mkdir(mode=0o700)
         home = scratch / "home"
@@ -254,6 +402,19 @@ class Session:
     def start_logged(self, name, argv, **extra_env):
         log = open(self.scratch / f"{name}.log", "w")
         return self.processes.start(argv, env={**self.env, **extra_env}, stdout=log, stderr=log)
+
+    def launcher_command(self, kovrane, look=None):
+        """The launcher's command in a look: without Qt's GTK theme, in a mount namespace of
+        its own with an empty folder over Qt's theme plugins, GTK's among them, as where
+        qt6-gtk-platformtheme is not installed (the launcher's process is the command's:
+        the same id)."""
+        if not look or look.gtk_theme:
+            return [kovrane]
+        plugins = sorted(Path("/usr/lib").glob("*/qt6/plugins/platformthemes/libqgtk3.so"))
+        check(plugins, "Qt's GTK theme is not installed (qt6-gtk-platformtheme)")
+        return ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                'mount -t tmpfs -o ro tmpfs "$1" && shift && exec "$@"', "sh",
+                str(plugins[0].parent), kovrane]
 
     def x(self, *argv, display=None):
         """An X tool run on the X server (or on another display: Xwayland's)."""

@@ -49,6 +49,66 @@ def dark_pixels(image, area, threshold=0.40):
     return int((grey(image, area) <= threshold).sum())
 
 
+def luminance(colours):
+    """WCAG 2's relative luminance (0..1) of colours (an array whose last axis is blue, green,
+    red, 0..255): each channel taken from sRGB to linear light, weighted as GREY does."""
+    channels = numpy.asarray(colours, dtype=numpy.float64) / 255
+    linear = numpy.where(channels <= 0.04045, channels / 12.92,
+                         ((channels + 0.055) / 1.055) ** 2.4)
+    return linear @ GREY
+
+
+def background_colour(image, area):
+    """The area's most common colour."""
+    found, counts = numpy.unique(area_of(image, area).reshape(-1, 3), axis=0, return_counts=True)
+    return tuple(int(v) for v in found[counts.argmax()])
+
+
+def hex_colour(colour):
+    """A colour (blue, green, red) as #rrggbb."""
+    return "#" + "".join(f"{int(v):02x}" for v in reversed(colour))
+
+
+# Pixels of an area that may stand out further than what is measured there: a stray dot
+# of another colour, a corner of a frame. The measure is taken past them.
+STRAY_PIXELS = 4
+
+
+def _ratios(first, second):
+    """WCAG 2's contrast ratio, 1 (none) to 21 (black on white), of each pair of colours of
+    two arrays alike in shape, or of each of an array and one colour."""
+    a, b = luminance(first), luminance(second)
+    return (numpy.maximum(a, b) + 0.05) / (numpy.minimum(a, b) + 0.05)
+
+
+def dark(colour):
+    """Whether a colour is dark: it stands out more from white than from black."""
+    return bool(_ratios(colour, (255, 255, 255)) > _ratios(colour, (0, 0, 0)))
+
+
+def _past_strays(ratios):
+    ratios = numpy.sort(ratios, axis=None)
+    return float(ratios[max(0, len(ratios) - 1 - STRAY_PIXELS)])
+
+
+def contrast(image, area):
+    """The contrast ratio between the text in an area (of a screenshot, or pixels) and its
+    background: the background is the area's most common colour, the text the pixel that
+    stands out from it most, past the STRAY_PIXELS that stand out further. A glyph's
+    antialiased edges are mixes of the two colours, nearer the background than its stems
+    and bars, which are drawn in the text's own colour: text in an area gives it many
+    pixels of that colour. 1 where the area is plain."""
+    return _past_strays(_ratios(area_of(image, area).reshape(-1, 3),
+                                background_colour(image, area)))
+
+
+def contrast_between(image, other, area):
+    """The contrast ratio between two screenshots of an area where they differ most, past
+    the STRAY_PIXELS that differ further: how far what changed in it stands out from what
+    was there (a check box's tick from its empty box). 1 where they are the same."""
+    return _past_strays(_ratios(area_of(image, area), area_of(other, area)))
+
+
 def colour_at(image, x, y):
     return tuple(int(v) for v in load(image)[y, x])
 
