@@ -42,9 +42,29 @@ TIME_LIMIT = 150  # seconds for the whole run; each wait has its own, shorter li
 # What the window case lets Wine say: its loader's word on the application
 # manifest (actctx) and version.dll's on the version details (ver), errors,
 # warnings and unimplemented parts alike; and Qt, which a windowed program
-# would send to the debugger, writes its warnings to the output.
+# would send to the debugger, writes its warnings to the output. Wine hands
+# no QT_ variable of Unix's to a Windows program, so as not to mix a Linux Qt's
+# settings in; WINEQT_FORCE_STDERR_LOGGING reaches it as QT_FORCE_STDERR_LOGGING.
 WATCHED = {"WINEDEBUG": "-all,err+actctx,warn+actctx,fixme+actctx,err+ver,warn+ver,fixme+ver",
-           "QT_FORCE_STDERR_LOGGING": "1"}
+           "WINEQT_FORCE_STDERR_LOGGING": "1"}
+# What Qt says under Wine alone, each line from a part of Windows that Wine
+# answers otherwise or lacks, whatever the program (Windows' text of the error
+# in the user's language):
+WINE_ONLY = [re.compile(line) for line in [
+    # Qt 6.4 asks for the DPI awareness that the manifest has already given:
+    # Windows refuses with ERROR_ACCESS_DENIED, which Qt takes silently, Wine
+    # with ERROR_INVALID_PARAMETER.
+    r"qt\.qpa\.windows: SetProcessDpiAwarenessContext\(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2\) "
+    r"failed: COM error 0x57 +\(.*\)",
+    # Wine's EnableNonClientDpiScaling is a stub (ERROR_CALL_NOT_IMPLEMENTED).
+    r"EnableNonClientDpiScaling\(\) failed for HWND 0x[0-9a-f]+ \(120\) \(.*\)",
+    # Qt 6.4 takes a message box's icon from SHGetStockIconInfo, which in Wine 8
+    # gives none (Qt then loads Windows' own).
+    r"QPixmap::fromWinHICON\(\), failed to GetIconInfo\(\) \(.*\)",
+    # Qt 6.8 reads each monitor's details through its device interface, which
+    # Wine does not open.
+    r'qt\.qpa\.screen: "Unable to open monitor interface to \\\\\\\\\.\\\\DISPLAY\d+:" ".*"',
+]]
 # What Qt puts on the clipboard for Ctrl+C on a message box: title, text and buttons between rules.
 BOX_RULE = re.compile(r"^-{27}\r?$", re.M)
 # The language of case "language": one whose Qt translation of OK is not OK.
@@ -99,7 +119,8 @@ class Launcher:
 
     def __init__(self, processes, exe, folder, env, scratch):
         self.processes = processes
-        self.output = open(scratch / "kovrane.output", "w+")
+        # Qt writes in the Windows code page of the language, Wine in UTF-8.
+        self.output = open(scratch / "kovrane.output", "w+", errors="replace")
         self.process = processes.start(["wine", str(exe)], cwd=folder, env=env,
                                        stdout=self.output, stderr=subprocess.STDOUT)
         self.window = wait_for("the launcher's window", self.single_window, timeout=60)
@@ -113,6 +134,11 @@ class Launcher:
     def printed(self):
         self.output.seek(0)
         return self.output.read().strip()
+
+    def said(self):
+        """What Wine and Qt printed, but for the lines of WINE_ONLY."""
+        return "\n".join(line for line in self.printed().splitlines()
+                         if not any(known.fullmatch(line.rstrip("\r")) for known in WINE_ONLY))
 
     def focus(self, window=None):
         # No window manager gives the focus, so the test does, as a click would.
@@ -280,9 +306,10 @@ def window(launcher, folder, build, prefix, arguments):
     check(status == 0, f"kovrane.exe ended with status {status} after Exit")
     saw("Exit: kovrane.exe ended with status 0")
     check(not launches(folder), "something was started")
-    printed = launcher.printed()
-    check(not printed, f"Wine or Qt said something about kovrane.exe: {printed}")
-    saw(f"nothing from Wine on its manifest or version details, nor from Qt ({WATCHED['WINEDEBUG']})")
+    said = launcher.said()
+    check(not said, f"Wine or Qt said something about kovrane.exe: {said}")
+    saw(f"nothing from Wine on its manifest or version details ({WATCHED['WINEDEBUG']}), nor from Qt "
+        f"but what Wine alone makes it say")
     if arguments.screenshot:
         save(shot, arguments.screenshot)
 
@@ -380,9 +407,10 @@ def scaled(launcher, dpi, pixels, screenshot):
     except subprocess.TimeoutExpired:
         raise Failure("kovrane.exe is still running after Exit")
     check(status == 0, f"kovrane.exe ended with status {status} after Exit")
-    printed = launcher.printed()
-    check(not printed, f"Wine or Qt said something about kovrane.exe: {printed}")
-    saw("Exit, where it is drawn: status 0, and nothing from Wine or Qt")
+    said = launcher.said()
+    check(not said, f"Wine or Qt said something about kovrane.exe: {said}")
+    saw("Exit, where it is drawn: status 0, and nothing from Wine or Qt but what Wine alone makes "
+        "Qt say")
     if screenshot:
         save(shot, screenshot)
 
