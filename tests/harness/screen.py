@@ -49,6 +49,46 @@ def dark_pixels(image, area, threshold=0.40):
     return int((grey(image, area) <= threshold).sum())
 
 
+def luminance(image, area=None):
+    """Each pixel's relative luminance as WCAG 2 defines it, 0 (black) to 1 (white): its
+    sRGB channels made linear and weighted as in grey."""
+    pixels = (load(image) if area is None else area_of(image, area)) / 255
+    linear = numpy.where(pixels <= 0.04045, pixels / 12.92, ((pixels + 0.055) / 1.055) ** 2.4)
+    return linear @ GREY
+
+
+def background(image, area):
+    """The luminance of the area's most common colour: the background of what it shows."""
+    pixels = area_of(image, area).reshape(-1, 3)
+    found, counts = numpy.unique(pixels, axis=0, return_counts=True)
+    return float(luminance(found[counts.argmax()][None, None])[0, 0])
+
+
+def contrast_ratios(image, area, against=None):
+    """Each pixel's contrast ratio (WCAG 2, 1 to 21) with a luminance: by default the area's
+    background."""
+    lit = luminance(image, area)
+    against = background(image, area) if against is None else against
+    return (numpy.maximum(lit, against) + 0.05) / (numpy.minimum(lit, against) + 0.05)
+
+
+def ink(image, area, against=None, ratio=3.0):
+    """How many pixels of the area stand out from a luminance (by default the area's
+    background) by at least a contrast ratio: text and lines, on a light background or a
+    dark one. 3:1 leaves out the faint edges of antialiased letters."""
+    return int((contrast_ratios(image, area, against) >= ratio).sum())
+
+
+def contrast(image, area):
+    """WCAG 2's contrast ratio (1 to 21) of the text in an area with its background (the
+    area's most common colour). Antialiasing gives a letter's edges every shade between the
+    two, so the text's colour is taken where its strokes are whole: the 90th percentile of
+    the pixels that stand out at all (1.5:1). 1 where fewer than 10 do: no text to read."""
+    ratios = contrast_ratios(image, area)
+    text = ratios[ratios >= 1.5]
+    return float(numpy.percentile(text, 90)) if text.size >= 10 else 1.0
+
+
 def colour_at(image, x, y):
     return tuple(int(v) for v in load(image)[y, x])
 
