@@ -7,7 +7,8 @@
 #   desktop-gnome.png, desktop-kde.png                  under mutter and KWin on
 #   desktop-gnome-debian13.png, desktop-kde-debian13.png  Wayland, Debian 12 and 13
 #                                                       (tests/desktops/desktop.py)
-#   screenshot-windows.png  kovrane.exe under Wine (scripts/screenshot-windows.sh)
+#   screenshot-windows.png  kovrane.exe under Wine, and screenshot-windows-dark.png in
+#                           Windows 11's dark mode (scripts/screenshot-windows.sh)
 # The Debian 13 pictures are taken in its root (scripts/debian13.sh). Look at
 # each before committing it.
 set -euo pipefail

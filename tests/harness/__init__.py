@@ -13,7 +13,7 @@ their shell scripts). Debian's python3 runs it all; by hand, from the checkout:
     layout.py     the window's title, picture and layout (CONTROLS, GAPS, ACCESSIBLE)
     display.py    Xvfb, session buses, X windows (titles, sizes, close requests)
     screen.py     screenshots as pixels (OpenCV, numpy): statistics, comparisons,
-                  the search for a picture on the screen
+                  text's contrast (WCAG), the search for a picture on the screen
     atspi.py      the launcher as a screen reader finds it (pyatspi)
     locales.py    the translations' texts and keys, and locales made for them
     sway.py       a headless sway run as nobody, and its IPC

@@ -74,11 +74,34 @@ def hex_colour(colour):
 STRAY_PIXELS = 4
 
 
-def _ratios(first, second):
-    """WCAG 2's contrast ratio, 1 (none) to 21 (black on white), of each pair of colours of
-    two arrays alike in shape, or of each of an array and one colour."""
-    a, b = luminance(first), luminance(second)
+def _ratio(a, b):
+    """WCAG 2's contrast ratio, 1 (none) to 21 (black on white), of two luminances (or arrays
+    of them)."""
     return (numpy.maximum(a, b) + 0.05) / (numpy.minimum(a, b) + 0.05)
+
+
+def _ratios(first, second):
+    """The contrast ratio of each pair of colours of two arrays alike in shape, or of each of
+    an array and one colour."""
+    return _ratio(luminance(first), luminance(second))
+
+
+def background(image, area):
+    """The luminance of the area's most common colour: the background of what it shows."""
+    return float(luminance(background_colour(image, area)))
+
+
+def contrast_ratios(image, area, against=None):
+    """Each pixel's contrast ratio with a luminance: by default the area's background."""
+    against = background(image, area) if against is None else against
+    return _ratio(luminance(area_of(image, area)), against)
+
+
+def ink(image, area, against=None, ratio=3.0):
+    """How many pixels of the area stand out from a luminance (by default the area's
+    background) by at least a contrast ratio: text and lines, on a light background or a
+    dark one. 3:1 leaves out the faint edges of antialiased letters."""
+    return int((contrast_ratios(image, area, against) >= ratio).sum())
 
 
 def dark(colour):
