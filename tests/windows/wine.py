@@ -76,9 +76,6 @@ WINE_ONLY = [re.compile(line) for line in [
     # (DWRITE_E_FILEFORMAT).
     r"qt\.qpa\.fonts: DirectWrite: CreateFontFaceFromHDC\(\) failed \(.*0x88985000\.\) for "
     r'QFontDef\(Family="(Fixedsys|MS Sans Serif)", .*',
-    # Qt 6.8 reads each monitor's details through its device interface, which
-    # Wine does not open.
-    r'qt\.qpa\.screen: "Unable to open monitor interface to \\\\\\\\\.\\\\DISPLAY\d+:" ".*"',
 ]]
 # What Qt puts on the clipboard for Ctrl+C on a message box: title, text and buttons between rules.
 BOX_RULE = re.compile(r"^-{27}\r?$", re.M)
