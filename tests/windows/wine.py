@@ -239,12 +239,21 @@ class Launcher:
         run("xdotool", "key", "Return")
         wait_for(f"the dialog {dialog_title!r} to close", lambda: not windows_titled(dialog_title))
 
-    def exit(self):
-        press(self.window, "Exit")
+    def exit(self, scale=1):
+        """Clicks Exit where it is drawn at a scale; the exit status."""
+        x, y, w, h = CONTROLS["Exit"]
+        click(self.window, round((x + w / 2) * scale), round((y + h / 2) * scale))
         try:
             return self.process.wait(timeout=30)
         except subprocess.TimeoutExpired:
             raise Failure("kovrane.exe is still running after Exit")
+
+    def exit_quietly(self, scale=1):
+        """Exit, which must end it with status 0, Wine and Qt having said nothing of their own."""
+        status = self.exit(scale)
+        check(status == 0, f"kovrane.exe ended with status {status} after Exit")
+        said = self.said()
+        check(not said, f"Wine or Qt said something about kovrane.exe: {said}")
 
 
 def clipboard():
@@ -457,15 +466,7 @@ def scaled(launcher, dpi, pixels, screenshot):
         saw(f"top {width}x{height}: {offset:.4f} RMS from {drawing}, "
             f"{rmse(top, enlarged):.4f} from the 1x picture enlarged")
 
-    x, y, w, h = CONTROLS["Exit"]
-    click(window, round((x + w / 2) * scale), round((y + h / 2) * scale))
-    try:
-        status = launcher.process.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("kovrane.exe is still running after Exit")
-    check(status == 0, f"kovrane.exe ended with status {status} after Exit")
-    said = launcher.said()
-    check(not said, f"Wine or Qt said something about kovrane.exe: {said}")
+    launcher.exit_quietly(scale)
     saw("Exit, where it is drawn: status 0, and nothing from Wine or Qt but what Wine alone makes "
         "Qt say")
     if screenshot:
@@ -820,15 +821,7 @@ def themed(launcher, theme, qt, env, arguments):
         run("xdotool", "key", start)
         box_look(launcher, text("Error"), dark, scale, scratch, where)
 
-    x, y, w, h = CONTROLS["Exit"]
-    click(launcher.window, round((x + w / 2) * scale), round((y + h / 2) * scale))
-    try:
-        status = launcher.process.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("kovrane.exe is still running after Exit")
-    check(status == 0, f"kovrane.exe ended with status {status} after Exit")
-    said = launcher.said()
-    check(not said, f"Wine or Qt said something about kovrane.exe: {said}")
+    launcher.exit_quietly(scale)
     saw(f"Exit: status 0, and nothing from Wine on its themes ({THEME_DEBUG[1:]}) nor from Qt but "
         f"what Wine alone makes it say")
     if arguments.screenshot:
