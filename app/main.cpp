@@ -1,7 +1,6 @@
 // Kovrane, a launcher for the vexlun2 emulator.
 #include <QApplication>
 
-#include "altunderlines.h"
 #include "application.h"
 #include "compositorframes.h"
 #include "kovrane_v2_0.h"
@@ -18,7 +17,6 @@ int main(int argc, char *argv[])
     quietTextInputLeaveWarning();
     QApplication app = makeApplication(argc, argv);
     installTranslations(app); // before the window reads its texts
-    showUnderlinesOnAlt(app);
 
     // Owned by nobody on purpose: the program ends when its last window
     // closes, and the process takes the window with it.

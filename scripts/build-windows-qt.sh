@@ -76,8 +76,9 @@ qt_version=${qt_version%%+*}
 # command link buttons and style sheets, and its MIME types include the XML
 # stream headers whatever the switches say; the patches in
 # windows-qt-patches, named for the Qt they apply to, let those switches save
-# there too, and add switches for two parts that Qt 6.8 builds into every
-# Windows program: QRhi's Direct3D 12 backend and the screens' EDID parser.
+# there too, add switches for two parts that Qt 6.8 builds into every
+# Windows program (QRhi's Direct3D 12 backend and the screens' EDID parser),
+# and mend its Windows styles, which showed no underlines on Alt.
 options+=(-DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_commandlinkbutton=OFF
     -DFEATURE_style_stylesheet=OFF -DFEATURE_cssparser=OFF -DFEATURE_xmlstream=OFF)
 patches=()
