@@ -125,11 +125,17 @@ def contrast(image, area):
                                 background_colour(image, area)))
 
 
+def change_ratios(image, other, area):
+    """Each pixel's contrast ratio in an area between two screenshots: how far it stands
+    out from what was there."""
+    return _ratios(area_of(image, area), area_of(other, area))
+
+
 def contrast_between(image, other, area):
     """The contrast ratio between two screenshots of an area where they differ most, past
     the STRAY_PIXELS that differ further: how far what changed in it stands out from what
     was there (a check box's tick from its empty box). 1 where they are the same."""
-    return _past_strays(_ratios(area_of(image, area), area_of(other, area)))
+    return _past_strays(change_ratios(image, other, area))
 
 
 def colour_at(image, x, y):
