@@ -23,12 +23,11 @@ void takeConfiguredSizeWhileMaximized(QWidget *widget)
     if (!onWayland() || QLibraryInfo::version() >= QVersionNumber(6, 8))
         return;
     QWindow *window = widget->windowHandle();
-    const QSize limit = window->maximumSize();
-    QObject::connect(window, &QWindow::windowStateChanged, window, [window, limit] {
+    QObject::connect(window, &QWindow::windowStateChanged, window, [widget, window] {
         if (window->frameMargins().isNull())
             return;
         window->setMaximumSize(window->windowStates() & Qt::WindowMaximized
                 ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
-                : limit);
+                : widget->maximumSize()); // as the layout has it now (screenfit.cpp)
     });
 }

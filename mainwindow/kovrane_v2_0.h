@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "screenfit.h"
+
 class QCheckBox;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -57,9 +59,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void layOut();
     void chooseRom(const QString &path);
     void chooseBios(const QString &path);
     void reportLaunchFailure();
+
+    LayoutScale layoutScale {0, 0}; // none before the first layOut()
 };
 
 #endif // KOVRANE_V2_0_H

@@ -111,13 +111,18 @@ static QPixmap decodePng(const QString &path)
     return QPixmap::fromImage(reader.read());
 }
 
-QPixmap pictureFor(const QLabel *label)
+int pictureScaleFor(const QLabel *label)
 {
     const qreal needed
         = label->devicePixelRatioF() * std::max(label->width() / 330.0, label->height() / 250.0);
-    if (needed <= 1)
+    return needed <= 1 ? 1 : needed <= 2 ? 2 : 3;
+}
+
+QPixmap pictureFor(const QLabel *label)
+{
+    const int scale = pictureScaleFor(label);
+    if (scale == 1)
         return decodeXpm(headerXpm);
-    const int scale = needed <= 2 ? 2 : 3;
     QPixmap picture = decodePng(QStringLiteral(":/header@%1x.png").arg(scale));
     picture.setDevicePixelRatio(scale);
     return picture;

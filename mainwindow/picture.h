@@ -24,4 +24,7 @@ class QLabel;
 // more slowly.
 QPixmap pictureFor(const QLabel *label);
 
+// The scale of the picture pictureFor() gives the label now: 1, 2 or 3.
+int pictureScaleFor(const QLabel *label);
+
 #endif // PICTURE_H
