@@ -66,7 +66,7 @@ from pathlib import Path
 from harness import atspi
 from harness import storm as storms
 from harness.cases import run_cases
-from harness.desktops import DESKTOPS, SCREEN, Drawing, Session
+from harness.desktops import DESKTOPS, Drawing, Session
 from harness.display import close_through_window_manager, visible_windows
 from harness.layout import AUTOSTART, CONTROLS, GAPS, HEIGHT, PICTURE, TOP, WIDTH
 from harness.processes import (Failure, StartedLauncher, check, read_environment, run_checks,
@@ -118,6 +118,7 @@ class Launcher(StartedLauncher):
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.origin = None
         self.scale = 1  # of the layout, from the picture's size on the screen
+        self.scales = SCALES  # those the picture is looked for at first
 
     def screenshot(self, name):
         self.running()
@@ -166,7 +167,7 @@ class Launcher(StartedLauncher):
         known = self.session.scales.get(self.look_name())
         small = reduced(screen, REDUCTION)
         coarse = min(self.search(small, scale, REDUCTION) for scale in ([known] if known
-                                                                        else SCALES))
+                                                                        else self.scales))
         at = coarse[2:]
         if known:
             return self.search(screen, known, near=at)
@@ -190,9 +191,10 @@ class Launcher(StartedLauncher):
         its edge has room for the picture."""
         area = None
         if near:
-            size = [min(SCREEN[i], length + 2 * MARGIN)
+            screen = self.session.size
+            size = [min(screen[i], length + 2 * MARGIN)
                     for i, length in enumerate(self.scaled(TOP, scale)[2:])]
-            left, top = (max(0, min(near[i] - MARGIN, SCREEN[i] - size[i])) for i in (0, 1))
+            left, top = (max(0, min(near[i] - MARGIN, screen[i] - size[i])) for i in (0, 1))
             area = (left, top, *size)
         difference, x, y = best_match(image, self.picture(scale, reduction), area)
         return difference, scale, reduction * x, reduction * y
@@ -201,9 +203,9 @@ class Launcher(StartedLauncher):
         """The picture as the window shows it over its label at a scale of the layout: the
         drawing at 2x above 1x, stretched smoothly, as Qt does; reduced by a factor."""
         width, height = self.scaled(TOP, scale)[2:]
-        drawing = PICTURE if scale == 1 else PICTURE.with_name("header@2x.png")
+        drawing = PICTURE if scale <= 1 else PICTURE.with_name("header@2x.png")
         picture = resized_picture(drawing, width, height,
-                                  self.session.scratch / f"picture-{width}.png")
+                                  self.session.scratch / f"picture-{width}x{height}.png")
         return picture if reduction == 1 else reduced(picture, reduction)
 
     def look_name(self):

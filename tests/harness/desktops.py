@@ -80,8 +80,9 @@ def start_mutter_wayland(session):
     command, env_path = environment_file(session, "mutter")
     # Its screen, a window on the X server's: room for the window grown with GNOME's
     # font. For mutter alone: the session's programs never see the variable.
+    width, height = session.size
     session.start_logged("mutter", ["mutter", "--nested", "--wayland", "--", *command],
-                         MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{SCREEN[0] - 24}x{SCREEN[1] - 48}")
+                         MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{width - 24}x{height - 48}")
     given = wait_for("mutter to start its programs", lambda: env_path.exists() and
                      read_environment(env_path), timeout=20)
     return {key: given[key] for key in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY")
@@ -331,14 +332,15 @@ def start_weston(session):
     once it has entered its window, and the pointer starts inside."""
     socket = "kovrane-weston"
     session.start_logged("weston", ["weston", "--backend=x11-backend.so", "--use-pixman",
-                                    f"--socket={socket}", f"--width={SCREEN[0]}",
-                                    f"--height={SCREEN[1] - 40}"])
+                                    f"--socket={socket}", f"--width={session.size[0]}",
+                                    f"--height={session.size[1] - 40}"])
     path = Path(session.env["XDG_RUNTIME_DIR"]) / socket
     wait_for("weston's socket", path.exists, timeout=30)
     wait_for("weston's window", lambda: "weston" in session.x("xwininfo", "-root", "-tree"))
-    session.x("xdotool", "mousemove", str(SCREEN[0] // 2), str(SCREEN[1] - 1))
+    width, height = session.size
+    session.x("xdotool", "mousemove", str(width // 2), str(height - 1))
     # In at its right edge, where no window is placed.
-    session.x("xdotool", "mousemove", str(SCREEN[0] - 2), str(SCREEN[1] // 2))
+    session.x("xdotool", "mousemove", str(width - 2), str(height // 2))
     # Without Xwayland, weston's programs have no X display.
     del session.env["DISPLAY"]
     return {"WAYLAND_DISPLAY": socket}
@@ -364,10 +366,12 @@ DESKTOPS.update({
 
 
 class Session:
-    """The X server, the session bus and portal, and the desktop's compositor."""
+    """The X server (of size pixels), the session bus and portal, and the desktop's
+    compositor."""
 
-    def __init__(self, desktop, scratch, processes):
+    def __init__(self, desktop, scratch, processes, size=SCREEN):
         self.desktop, self.scratch, self.processes = desktop, scratch, processes
+        self.size = size
         # Of the launchers' layout in each look (None: the desktop's own), once the first is
         # found.
         self.scales = {}
@@ -379,7 +383,7 @@ class Session:
                     "USER": os.environ.get("USER", "root"), "XDG_RUNTIME_DIR": str(runtime),
                     "XDG_SESSION_TYPE": desktop.session_type, **desktop.variables}
         self.env["DISPLAY"] = start_xvfb(processes, scratch / "xvfb.log",
-                                         f"{SCREEN[0]}x{SCREEN[1]}x24")
+                                         f"{size[0]}x{size[1]}x24")
         self.x_server = self.env["DISPLAY"]  # where the screen and the seat are
         self.env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(
             processes, scratch / "dbus.log", env=self.env)
@@ -451,7 +455,7 @@ class Session:
         """The compositor's screen on the X server: the window a nested compositor
         draws into, or the whole X screen."""
         if self.desktop.session_type != "wayland":
-            return (0, 0, *SCREEN)
+            return (0, 0, *self.size)
 
         def output():
             tree = self.x("xwininfo", "-root", "-children")
