@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: The Kovrane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command, as root, in a Debian 13 (trixie) root with what the builds and
-# the tests need (the packages of scripts/packages/build, test and windows), on a
+# the tests need (the packages of scripts/packages/), on a
 # copy of this checkout at /src without its build folders:
 #     scripts/debian13.sh scripts/test.sh
 #     scripts/debian13.sh [--out FOLDER HERE 'FILE...'] COMMAND [ARGUMENT...]

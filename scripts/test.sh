@@ -67,7 +67,7 @@ if $windows; then
     scripts/lib/deps.sh @windows
     in_background qt scripts/lib/build-windows-qt.sh
 fi
-scripts/lib/deps.sh @test
+scripts/lib/deps.sh @test @wine @bench
 # Every test, none left out for want of a package.
 scripts/lib/build.sh --complete tests
 # The widget and X11 tests run again built with the sanitizers, where any

@@ -4,7 +4,7 @@
 # Runs a command, as root, in a Debian root of one of these kinds, on a copy of
 # this checkout at /src without its build folders:
 #   debian13        Debian 13 (trixie) with the packages of scripts/packages/build,
-#                   test and windows (scripts/debian13.sh)
+#                   test, windows, wine and bench (scripts/debian13.sh)
 #   debian12-build  Debian 12 (bookworm) with those of scripts/packages/build
 #                   alone, where the plain cmake and ctest loop must pass
 #     debianroot.sh KIND [--out FOLDER HERE 'FILE...'] COMMAND [ARGUMENT...]
@@ -28,7 +28,7 @@ source scripts/lib/common.sh
 usage="usage: scripts/lib/debianroot.sh debian13|debian12-build [--out FOLDER HERE 'FILE...'] COMMAND [ARGUMENT...]"
 kind=${1:-}
 case $kind in
-debian13) suite=trixie lists=(@build @test @windows) ;;
+debian13) suite=trixie lists=(@build @test @windows @wine @bench) ;;
 debian12-build) suite=bookworm lists=(@build) ;;
 *)
     echo "$usage" >&2
