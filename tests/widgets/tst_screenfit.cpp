@@ -192,7 +192,7 @@ static auto desktopFont(const QString &family, int pointSize)
 {
     const QFont font(family, pointSize), previous = QApplication::font();
     if (QFontInfo(font).family() != family)
-        qWarning("%s is not installed", qPrintable(family));
+        qWarning("%s is not installed", qPrintable(family)); // fails the test
     QApplication::setFont(font);
     return qScopeGuard([previous] { QApplication::setFont(previous); });
 }
@@ -206,6 +206,9 @@ void tst_ScreenFit::window()
     QFETCH(int, font);
     QFETCH(bool, fits);
 
+    // GNOME's font comes with the tests' packages; a build without it says so.
+    if (family == QLatin1String("Cantarell") && !CANTARELL_INSTALLED)
+        QSKIP("fonts-cantarell is not installed (the build said so)");
     QScreen *on = screenNamed(screen);
     QVERIFY2(on, qPrintable(screen));
     const auto restoreFont = desktopFont(family, pointSize);
