@@ -62,6 +62,9 @@ class Screen:
     files: dict  # the desktop's settings, under ~/.config
     panel: int = 0  # a panel's height along the top, its strut set as a panel sets it
     qt_scale: str = ""  # QT_SCALE_FACTOR, as a desktop's display scale sets it for Qt
+    # The X screen's size changed to this (RandR) once the window shows, as a monitor's
+    # mode is changed, and the checks made after.
+    changed_to: tuple = ()
 
 
 SCREENS = {
@@ -70,7 +73,36 @@ SCREENS = {
     "mutter-wayland-1024x600": Screen("mutter-wayland", (1048, 648), CANTARELL_11),
     "kwin-x11-1280x800": Screen("kwin-x11", (1280, 800), NOTO_SANS_10),
     "mutter-x11-1080p-175": Screen("mutter-x11", (1920, 1080), CANTARELL_11, qt_scale="1.75"),
+    "xfwm4-1280x800-to-800x480": Screen("xfwm4", (1280, 800), GTK_SANS_12,
+                                        changed_to=(800, 480)),
 }
+
+
+def change_screen_size(session, size):
+    """The X screen's size changed as xrandr changes a monitor's mode: a mode of that
+    size for its one output, then the screen's size."""
+    from Xlib import display
+    from Xlib.ext import randr
+
+    connection = display.Display(session.x_server)
+    root = connection.screen().root
+    resources = root.xrandr_get_screen_resources()
+    output, crtc = resources.outputs[0], resources.crtcs[0]
+    width, height = size
+    name = f"{width}x{height}"
+    mode = root.xrandr_create_mode(dict(
+        id=0, width=width, height=height, dot_clock=width * height * 60,
+        h_sync_start=width, h_sync_end=width, h_total=width, h_skew=0, v_sync_start=height,
+        v_sync_end=height, v_total=height, name_length=len(name), flags=0), name).mode
+    connection.xrandr_add_output_mode(output, mode)
+    answer = connection.xrandr_set_crtc_config(crtc, resources.config_timestamp, 0, 0, mode,
+                                               randr.Rotate_0, [output])
+    check(answer.status == 0, f"RandR did not take the mode {name}: status {answer.status}")
+    root.xrandr_set_screen_size(width, height, width * 254 // 960, height * 254 // 960)
+    connection.sync()
+    connection.close()
+    session.size = size
+    session.screen = session.find_screen()
 
 
 def top_panel(session, height):
@@ -129,6 +161,15 @@ class Fixture:
         self.launcher.scales = SCALES
         self.shot, self.x, self.y = self.launcher.find_window("small.png")
         self.first = self.shot
+        if screen.changed_to:
+            width, height = self.launcher.scaled((0, 0, WIDTH, HEIGHT))[2:]
+            saw(f"the window {width}x{height} at {self.x},{self.y} on {screen.size}")
+            change_screen_size(self.session, screen.changed_to)
+            # Found anew, at whatever scale it has now.
+            del self.session.scales[None]
+            self.shot, self.x, self.y = self.launcher.find_window("changed.png")
+            self.first = self.shot
+            saw(f"the screen changed to {screen.changed_to}")
 
     def work_area(self):
         """The screen less the panel, on the X server's screen."""
