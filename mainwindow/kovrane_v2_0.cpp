@@ -77,42 +77,45 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
 void Kovrane_v2_0::layOut()
 {
     const LayoutScale fit = scaleToFit(this, QSize(330, 500));
-    if (fit == layoutScale)
-        return;
-    const bool again = layoutScale.scale > 0;
-    layoutScale = fit;
+    const bool again = layoutScale.scale > 0, changed = !(fit == layoutScale);
     auto scaled = [scale = fit.scale](int length) { return qRound(length * scale); };
-
-    if (fit.fontPixels < desktopFontPixels(this)) {
-        QFont smaller = QApplication::font(this);
-        smaller.setPixelSize(fit.fontPixels);
-        setFont(smaller);
-    } else if (testAttribute(Qt::WA_SetFont)) {
-        setFont(QFont()); // the desktop's again
+    if (changed) {
+        layoutScale = fit;
+        if (fit.fontPixels < desktopFontPixels(this)) {
+            QFont smaller = QApplication::font(this);
+            smaller.setPixelSize(fit.fontPixels);
+            setFont(smaller);
+        } else if (testAttribute(Qt::WA_SetFont)) {
+            setFont(QFont()); // the desktop's again
+        }
+        setMinimumSize(scaled(21), scaled(22));
+        setMaximumSize(scaled(330), scaled(500));
+        setBaseSize(scaled(500), scaled(300));
+        auto place = [&scaled](QWidget *widget, int x, int y, int w, int h) {
+            widget->setGeometry(scaled(x), scaled(y), scaled(w), scaled(h));
+        };
+        place(pixmapLabel1, 0, 0, 330, 250);
+        place(romButton, 10, 270, 80, 27);
+        place(biosButton, 10, 340, 80, 27);
+        place(startButton, 10, 390, 80, 27);
+        place(aboutButton, 230, 440, 80, 27);
+        place(romLabel, 100, 275, 210, 20);
+        place(autostartCheckBox, 10, 310, 230, 20);
+        place(biosLabel, 100, 345, 220, 20);
+        place(exitButton, 10, 440, 80, 27);
     }
-    setMinimumSize(scaled(21), scaled(22));
-    setMaximumSize(scaled(330), scaled(500));
-    setBaseSize(scaled(500), scaled(300));
-    auto place = [&scaled](QWidget *widget, int x, int y, int w, int h) {
-        widget->setGeometry(scaled(x), scaled(y), scaled(w), scaled(h));
-    };
-    place(pixmapLabel1, 0, 0, 330, 250);
-    place(romButton, 10, 270, 80, 27);
-    place(biosButton, 10, 340, 80, 27);
-    place(startButton, 10, 390, 80, 27);
-    place(aboutButton, 230, 440, 80, 27);
-    place(romLabel, 100, 275, 210, 20);
-    place(autostartCheckBox, 10, 310, 230, 20);
-    place(biosLabel, 100, 345, 220, 20);
-    place(exitButton, 10, 440, 80, 27);
+    // The picture for the label's device pixels: a new layout's, or a screen's
+    // of another display scale.
     if (headerPixmap.isNull()
         || pictureScaleFor(pixmapLabel1) != qRound(headerPixmap.devicePixelRatio())) {
         headerPixmap = pictureFor(pixmapLabel1);
         pixmapLabel1->setPixmap(headerPixmap);
     }
-    resize(QSize(scaled(330), scaled(500)).expandedTo(minimumSizeHint()));
-    if (again)
-        keepOnScreen(this);
+    if (changed) {
+        resize(QSize(scaled(330), scaled(500)).expandedTo(minimumSizeHint()));
+        if (again)
+            keepOnScreen(this);
+    }
 }
 
 // The widgets and the process object go with the window's object tree.

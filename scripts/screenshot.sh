@@ -9,6 +9,8 @@
 #   desktop-gnome.png, desktop-kde.png                  under mutter and KWin on
 #   desktop-gnome-debian13.png, desktop-kde-debian13.png  Wayland, Debian 12 and 13
 #                                                       (tests/desktops/desktop.py)
+#   screenshot-800x480.png  under Xfce on an 800x480 screen with a top panel
+#                           (tests/desktops/smallscreen.py)
 #   screenshot-windows.png  kovrane.exe under Wine, and screenshot-windows-dark.png in
 #                           Windows 11's dark mode (scripts/lib/screenshot-windows.sh)
 # The Debian 13 pictures are taken in its root (scripts/debian13.sh). Look at
@@ -38,6 +40,8 @@ fi
 /usr/bin/python3 scripts/lib/scaledshot.py build-tests/kovrane 2 docs/screenshot-200.png
 /usr/bin/python3 tests/x11/languages.py build-tests/kovrane translations --screenshots docs
 desktop_shots ""
+/usr/bin/python3 tests/desktops/smallscreen.py xfwm4-800x480 build-tests/kovrane \
+    build-tests/tests/support/fakeemulator --screenshot docs/screenshot-800x480.png
 scripts/debian13.sh --out docs docs 'desktop-gnome-debian13.png desktop-kde-debian13.png' \
     scripts/screenshot.sh --desktops -debian13
 

@@ -110,8 +110,9 @@ static QString describe(const QRect &rect)
         .arg(rect.y());
 }
 
-// The layout at `scale`, on its screen and whole where it fits there.
-static void checkLaidOut(const Kovrane_v2_0 &window, qreal scale, int font, bool fits)
+// The layout at `scale`, and the framed window inside its screen's available
+// area or not.
+static void checkLaidOut(const Kovrane_v2_0 &window, qreal scale, int font, bool inside)
 {
     // Every length of the layout made for 12 px times the scale, give or
     // take the pixel it is rounded to: the picture and the lowest control.
@@ -143,11 +144,11 @@ static void checkLaidOut(const Kovrane_v2_0 &window, qreal scale, int font, bool
     QVERIFY(fit.checked >= 8);
     QVERIFY2(fit.unfit.isEmpty(), qPrintable(fit.unfit.join(QStringLiteral("; "))));
 
-    // The whole window with its frame on the screen, or, below the smallest
-    // readable font, larger than the screen.
+    // The whole window with its frame on the screen where it fits there, or,
+    // below the smallest readable font, larger than the screen.
     const QRect available = window.screen()->availableGeometry();
     const QRect framed = window.frameGeometry();
-    QVERIFY2(available.contains(framed) == fits,
+    QVERIFY2(available.contains(framed) == inside,
         qPrintable(describe(framed) + QStringLiteral(" on ") + describe(available)));
 
     // The picture as sharp as at 100 %: as many of its pixels to each of the
@@ -168,7 +169,7 @@ void tst_ScreenFit::window_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<qreal>("scale");
     QTest::addColumn<int>("font");
-    QTest::addColumn<bool>("fits");
+    QTest::addColumn<bool>("inside");
 
     // The screens frame a window with 2 px on each side.
     QTest::newRow("12 px on a large screen, as made")
@@ -204,7 +205,7 @@ void tst_ScreenFit::window()
     QFETCH(QString, screen);
     QFETCH(qreal, scale);
     QFETCH(int, font);
-    QFETCH(bool, fits);
+    QFETCH(bool, inside);
 
     // GNOME's font comes with the tests' packages; a build without it says so.
     if (family == QLatin1String("Cantarell") && !CANTARELL_INSTALLED)
@@ -218,7 +219,7 @@ void tst_ScreenFit::window()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.screen(), on);
-    checkLaidOut(window, scale, font, fits);
+    checkLaidOut(window, scale, font, inside);
     // As made, the window sets no font of its own.
     QCOMPARE(
         window.testAttribute(Qt::WA_SetFont), font < QFontInfo(QApplication::font()).pixelSize());
@@ -230,7 +231,7 @@ void tst_ScreenFit::otherScreen_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<qreal>("scale");
     QTest::addColumn<int>("font");
-    QTest::addColumn<bool>("fits");
+    QTest::addColumn<bool>("inside");
 
     QTest::newRow("large to 800x480") << "large"
                                       << "800x480" << 476 / 500.0 << 10 << true;
@@ -239,6 +240,9 @@ void tst_ScreenFit::otherScreen_data()
     QTest::newRow("1024x600 to 640x300, cut off")
         << "1024x600"
         << "640x300" << smallestScale << smallestReadableFont << false;
+    QTest::newRow("large to 1080p at 175 %, the same layout left where it was")
+        << "large"
+        << "1080p at 175 %" << 1.0 << 12 << false;
     QTest::newRow("640x300 to 1080p at 175 %") << "640x300"
                                                << "1080p at 175 %" << 1.0 << 12 << true;
 }
@@ -251,7 +255,7 @@ void tst_ScreenFit::otherScreen()
     QFETCH(QString, to);
     QFETCH(qreal, scale);
     QFETCH(int, font);
-    QFETCH(bool, fits);
+    QFETCH(bool, inside);
 
     const auto restoreFont = desktopFont(QStringLiteral("DejaVu Sans"), 9);
     Kovrane_v2_0 window;
@@ -261,7 +265,7 @@ void tst_ScreenFit::otherScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.setScreen(screenNamed(to));
     QTRY_COMPARE(window.screen(), screenNamed(to));
-    checkLaidOut(window, scale, font, fits);
+    checkLaidOut(window, scale, font, inside);
     QCOMPARE(window.testAttribute(Qt::WA_SetFont), font < 12);
 }
 
