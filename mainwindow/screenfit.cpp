@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -80,9 +81,10 @@ void keepOnScreen(QWidget *window)
 
 namespace {
 
-// The window's events that can bring a new frame or a new screen; the frame
-// the window manager draws is known once it has placed the window, which Qt
-// tells as a move. And the signals of the screen it is on.
+// The window's events that can bring a new frame or a new screen: an X11
+// window manager's frame is known once it has placed the window, which Qt
+// tells as a move; the frame Qt draws on Wayland once the window is first
+// exposed. And the signals of the screen it is on.
 class ScreenFollower : public QObject
 {
 public:
@@ -94,14 +96,20 @@ public:
         watch(window->screen());
     }
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        auto *window = static_cast<QWidget *>(parent());
         switch (event->type()) {
         case QEvent::ScreenChangeInternal:
-            watch(static_cast<QWidget *>(parent())->screen());
+            watch(window->screen());
             layOut();
             break;
         case QEvent::Show:
+            if (watched == window && window->windowHandle())
+                window->windowHandle()->installEventFilter(this); // again: replaces the first
+            layOut();
+            break;
+        case QEvent::Expose:
         case QEvent::Move:
             layOut();
             break;
@@ -114,12 +122,13 @@ public:
 private:
     void watch(QScreen *screen)
     {
-        disconnect(watched);
-        watched = connect(screen, &QScreen::availableGeometryChanged, this, [this] { layOut(); });
+        disconnect(screenWatched);
+        screenWatched
+            = connect(screen, &QScreen::availableGeometryChanged, this, [this] { layOut(); });
     }
 
     std::function<void()> layOut;
-    QMetaObject::Connection watched;
+    QMetaObject::Connection screenWatched;
 };
 
 } // namespace

@@ -200,10 +200,12 @@ class Launcher(StartedLauncher):
         return difference, scale, reduction * x, reduction * y
 
     def picture(self, scale, reduction=1):
-        """The picture as the window shows it over its label at a scale of the layout: the
-        drawing at 2x above 1x, stretched smoothly, as Qt does; reduced by a factor."""
+        """The picture as the window shows it over its label at a scale of the layout (in
+        the screen's pixels): the drawing at 2x above 1x, at 3x above 2x, stretched smoothly,
+        as Qt does; reduced by a factor."""
         width, height = self.scaled(TOP, scale)[2:]
-        drawing = PICTURE if scale <= 1 else PICTURE.with_name("header@2x.png")
+        drawing = PICTURE if scale <= 1 else PICTURE.with_name(
+            f"header@{2 if scale <= 2 else 3}x.png")
         picture = resized_picture(drawing, width, height,
                                   self.session.scratch / f"picture-{width}x{height}.png")
         return picture if reduction == 1 else reduced(picture, reduction)
