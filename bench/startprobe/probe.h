@@ -1,0 +1,29 @@
+// The measures of the start probe (startprobe.cpp), of two programs turn about.
+#ifndef STARTPROBE_PROBE_H
+#define STARTPROBE_PROBE_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct Options
+{
+    int warmRuns = 41; // each
+    int coldRuns = 15;
+    int settleRuns = 5;
+    int callgrindRuns = 3;
+    double settleMs = 1000;
+    double idleMs = 3000;
+    int quietSamples = 10; // of 100 ms without CPU time: gone idle under callgrind
+    bool wine = false;
+    bool desktop = false;
+    std::vector<std::string> env;
+    std::string scale; // QT_SCALE_FACTOR for both programs, when given
+};
+
+// Measures PROGRAM and FLOOR (programs) in that order, turn about, with the
+// scratch folder work, and prints a row a figure; fail()s on the first fault.
+void runProbe(const Options &options, const std::vector<std::string> &programs,
+    const std::filesystem::path &work);
+
+#endif // STARTPROBE_PROBE_H
