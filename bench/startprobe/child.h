@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the start probe is made of: the clock, its failures, and the programs it
 // starts, each ended with the probe.
 #ifndef STARTPROBE_CHILD_H

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measures of the start probe (startprobe.cpp), of two programs turn about.
 #ifndef STARTPROBE_PROBE_H
 #define STARTPROBE_PROBE_H

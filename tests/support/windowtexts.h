@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's translatable texts, as a translation file (.ts) holds them and
 // by the control that shows each, for the tests of the lookup and of the
 // shipped translations.

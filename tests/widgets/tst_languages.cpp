@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped translations: each complete and consistent with the
 // English texts, each text fitting its control, and each chosen from the
 // environment's locale as the launcher starts (in a probe program started
