@@ -403,7 +403,8 @@ def file_dialog(launcher):
         check(len(folders) == 1 and len(filters) == 1,
               f"GTK's dialog's path bar shows {folders}, its filters {filters}")
         return "GTK", folders[0], filters[0]
-    paths = [box.name for box in atspi.find(dialog, pyatspi.ROLE_COMBO_BOX) if box.name.startswith("/")]
+    paths = [box.name for box in atspi.find(dialog, pyatspi.ROLE_COMBO_BOX)
+             if box.name.startswith("/")]
     filters = [box.name.strip() for box in filter_boxes(dialog)]
     check(len(paths) == 1 and len(filters) == 1,
           f"the dialog names the paths {paths}, the filters {filters}")

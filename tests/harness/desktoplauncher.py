@@ -21,6 +21,7 @@ SCALES = [pixels / 12 for pixels in range(12, 17)]
 # at full size within this many pixels of what it found there.
 REDUCTION, MARGIN = 4, 12
 
+
 class Launcher(StartedLauncher):
     """One launcher, started as the session starts programs, and its window on the screen."""
 
