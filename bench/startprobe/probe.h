@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Kovrane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The measures of the start probe (startprobe.cpp), of two programs turn about.
+// The start probe's measures of two programs turn about (main.cpp has its usage).
 #ifndef STARTPROBE_PROBE_H
 #define STARTPROBE_PROBE_H
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+// The counts and waits, which --smoke makes short, and the options of main.cpp.
 struct Options
 {
     int warmRuns = 41; // each

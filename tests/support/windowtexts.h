@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+// A message of a .ts file.
 struct Message
 {
     QString context;
