@@ -455,10 +455,12 @@ def dialog_checks(launcher, focus):
     check(folder == work and shown.startswith("ROM files"),
           f"{names[whose]} dialog shows the folder {folder!r} and the filter {shown!r}")
     saw(f"{names[whose]} file dialog, in the folder {folder!r}, with the filter {shown!r}")
+    earlier = set(launcher.work.glob("launch-*.args"))  # the earlier cases' launchers' starts
     session.type(ROM)
     time.sleep(0.5)
     session.keys("Return")
-    records = wait_for("the emulator to start", lambda: sorted(launcher.work.glob("launch-*.args")))
+    records = wait_for("the emulator to start", lambda: [
+        r for r in launcher.work.glob("launch-*.args") if r not in earlier])
     expected = ["./vexlun2", str((launcher.work / ROM).resolve())]
     arguments = records[0].read_text().splitlines()
     check(arguments == expected, f"the emulator got {arguments}, not {expected}")
@@ -475,7 +477,7 @@ def dialog_checks(launcher, focus):
 
     session.keys("alt+s")
     again = wait_for("Start to start the emulator again", lambda: [
-        r for r in launcher.work.glob("launch-*.args") if r not in records])
+        r for r in launcher.work.glob("launch-*.args") if r not in earlier | set(records)])
     arguments = again[0].read_text().splitlines()
     check(arguments == expected, f"Start gave the emulator {arguments}, not {expected}")
     saw(f"Alt+S started it again with {' '.join(arguments)}")
