@@ -4,6 +4,7 @@
 #ifndef PICTURE_H
 #define PICTURE_H
 
+#include <QImage>
 #include <QPixmap>
 
 class QLabel;
@@ -26,5 +27,11 @@ QPixmap pictureFor(const QLabel *label);
 
 // The scale of the picture pictureFor() gives the label now: 1, 2 or 3.
 int pictureScaleFor(const QLabel *label);
+
+// The decoders of that format: a null image for a picture outside it, which
+// pictureFor() then gives to Qt's reader. tst_mainwindow checks with them that
+// the pictures built in never take that slower way.
+QImage decodeXpm(const char *const *xpm);
+QImage decodePng(const QByteArray &png);
 
 #endif // PICTURE_H

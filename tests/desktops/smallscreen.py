@@ -34,9 +34,10 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
-from desktop import (AUTOSTART, CLOSE_LIMIT, CONTROLS, ROM, TEXTS, Launcher, indicator,
-                     new_window, title_bar, whole_window)
+from desktop import (AUTOSTART, CLOSE_LIMIT, CONTROLS, ROM, TEXTS, indicator, new_window,
+                     title_bar, whole_window)
 from harness.cases import run_cases
+from harness.desktoplauncher import Launcher
 from harness.desktops import DESKTOPS, Session
 from harness.display import visible_windows, window_origin, window_size
 from harness.layout import HEIGHT, TOP, WIDTH
