@@ -100,18 +100,23 @@ BACKGROUND = {
 }
 
 
-def whole_window(launcher, shot, x, y):
+def whole_window(launcher, shot, x, y, picture_limit=0.03, edge=0):
     """Every control of the layout inside the screen, its text legible, and the window's
-    background around them: dark where the launcher's look is dark, light otherwise."""
+    background around them: dark where the launcher's look is dark, light otherwise. The
+    picture within picture_limit (RMS) of the drawing stretched as Qt stretches it; the
+    background edge pixels in from each side of its areas, where the layout's edges fall
+    inside the screen's pixels and Qt blends them (a display scale of 1.75)."""
     sx, sy, sw, sh = launcher.session.screen
     _, _, width, height = launcher.scaled((0, 0, WIDTH, HEIGHT))
     check(sx <= x and sy <= y and x + width <= sx + sw and y + height <= sy + sh,
           f"the window's content at {x},{y} is not inside the screen {launcher.session.screen}")
     content = area_of(shot, (x, y, width, height))
     offset = rmse(area_of(content, launcher.scaled(TOP)), launcher.picture(launcher.scale))
-    check(offset < 0.03, f"the window's top {top_size(launcher)} differs from its picture by "
-          f"{offset:.4f} (RMS): the picture is cut off or covered")
-    areas = {name: launcher.scaled(area) for name, area in BACKGROUND.items()}
+    check(offset < picture_limit, f"the window's top {top_size(launcher)} differs from its "
+          f"picture by {offset:.4f} (RMS): the picture is cut off or covered")
+    areas = {name: tuple(a + b for a, b in zip(launcher.scaled(area),
+                                               (edge, edge, -2 * edge, -2 * edge)))
+             for name, area in BACKGROUND.items()}
     background = colour_at(content, *areas["under the picture"][:2])
     for name, area in areas.items():
         count = colours(content, area)

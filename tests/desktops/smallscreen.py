@@ -245,7 +245,13 @@ def whole(fixture):
         f"{launcher.scale:.3f} on the screen")
     check(inside(framed, area), f"the framed window {framed} is not inside the screen "
           f"{fixture.session.screen} less its panel: {area}")
-    whole_window(launcher, fixture.shot, fixture.x, fixture.y)
+    # At a display scale of 1.75 the layout's edges fall inside device pixels: Qt 6.8
+    # stretches the 3x drawing over 687x521 so that it is 0.032 (RMS) off ImageMagick's
+    # (Qt 6.4: 0.004); the bottom tenth covered is 0.215 off, the right 5 % cut 0.054.
+    # And it draws the picture's last row into the one under it, which it blends.
+    fractional = bool(fixture.screen.qt_scale)
+    whole_window(launcher, fixture.shot, fixture.x, fixture.y,
+                 picture_limit=0.04 if fractional else 0.03, edge=1 if fractional else 0)
     whole_texts(fixture)
 
 
