@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the release of the commit checked out (HEAD; what is not committed is
+# not in it), on a Debian 12 machine, into dist/:
+#   kovrane-VERSION.tar.xz                          the source, from git archive
+#   kovrane_VERSION-1~debian12_amd64.deb            built here
+#   kovrane_VERSION-1~debian13_amd64.deb            built in the Debian 13 root
+#   kovrane-VERSION-windows-x64.zip                 built there, with its Qt 6.8
+#   kovrane-VERSION-windows-x64-standin.zip
+#   kovrane-VERSION-windows-x64-qt-source.tar.xz    that Qt's source, as built
+#   SHA256SUMS
+# (and the packages' debug symbols, where the build packs them apart). Each is
+# built from the source tarball, not the checkout, and made the same byte for
+# byte wherever and whenever it is run: the time is the commit's
+# (SOURCE_DATE_EPOCH), the build folders are mapped out of the programs, the
+# archives' order and times are fixed. docs/releasing.md says how to check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Jobs for each build: the machine is shared with the tests.
+jobs=4
+
+# Builds the .deb from the source folder here into $1, in a build folder of
+# its own; CPack takes the files' times from SOURCE_DATE_EPOCH.
+build_deb() {
+    local build
+    build=$(mktemp -d)
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build" --parallel "$jobs" >/dev/null
+    (cd "$build" && cpack -G DEB >/dev/null)
+    cp "$build"/*.deb "$1/"
+    find "$build" -maxdepth 1 -name '*.ddeb' -exec cp {} "$1/" \;
+    rm -rf "$build"
+}
+
+# In the Debian 13 root (on the source tarball's files at /src): its .deb and
+# the Windows zips with the Qt source, as a tar stream on standard output.
+if [ "${1:-}" = --in-debian13 ]; then
+    export SOURCE_DATE_EPOCH=$2
+    exec 3>&1 1>&2
+    out=$(mktemp -d)
+    build_deb "$out"
+    scripts/windows.sh --qt-source
+    cp build-windows/kovrane-*-windows-x64.zip build-windows/kovrane-*-windows-x64-standin.zip \
+        build-windows/kovrane-*-windows-x64-qt-source.tar.xz "$out/"
+    cd "$out"
+    tar -c -- * >&3
+    exit 0
+fi
+
+scripts/deps.sh @build git dpkg-dev file xz-utils
+start=$(date +%s)
+commit=$(git rev-parse --short HEAD)
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+export SOURCE_DATE_EPOCH
+version=$(git show HEAD:CMakeLists.txt | sed -n 's/^project(Kovrane VERSION \([0-9.]*\).*/\1/p')
+name=kovrane-$version
+dist=$PWD/dist
+rm -rf "$dist"
+mkdir "$dist"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The source: git archive gives the files in the tree's order, each with the
+# commit's time and no owner, and the commit's id in its header.
+git archive --format=tar --prefix="$name/" HEAD | xz -T1 -6 >"$dist/$name.tar.xz"
+tar -xJf "$dist/$name.tar.xz" -C "$work"
+cd "$work/$name"
+
+build_deb "$dist"
+echo "Built the Debian 12 package; now the Debian 13 one and the Windows zips in the Debian 13 root" >&2
+scripts/debian13.sh scripts/release.sh --in-debian13 "$SOURCE_DATE_EPOCH" | tar -x -C "$dist"
+
+cd "$dist"
+rm -f SHA256SUMS
+LC_ALL=C sha256sum -- * >"$work/SHA256SUMS"
+mv "$work/SHA256SUMS" .
+echo "Made the release of $commit in $dist in $(($(date +%s) - start)) s:"
+ls -l --time-style=+ "$dist" | sed 1d
