@@ -21,16 +21,24 @@ cd "$(dirname "$0")/.."
 # Jobs for each build: the machine is shared with the tests.
 jobs=4
 
-# Builds the .deb from the source folder here into $1, in a build folder of
-# its own; CPack takes the files' times from SOURCE_DATE_EPOCH.
+# Builds the .deb from the source folder here into $1, in build-release/
+# inside it: the build folder's place beside the source is in the debug
+# details (the relative paths the generated code includes by), its name is
+# not. Debian 12's CPack gives the control files the time of the build, so
+# the package is packed again by dpkg-deb, which takes every time from
+# SOURCE_DATE_EPOCH and the files in order (on Debian 13 too, the same way).
 build_deb() {
-    local build
-    build=$(mktemp -d)
+    local build=$PWD/build-release deb
+    rm -rf "$build"
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$build" --parallel "$jobs" >/dev/null
     (cd "$build" && cpack -G DEB >/dev/null)
-    cp "$build"/*.deb "$1/"
-    find "$build" -maxdepth 1 -name '*.ddeb' -exec cp {} "$1/" \;
+    for deb in "$build"/*.deb "$build"/*.ddeb; do
+        [ -f "$deb" ] || continue
+        rm -rf "$build/repack"
+        dpkg-deb -R "$deb" "$build/repack"
+        dpkg-deb --root-owner-group --build "$build/repack" "$1/${deb##*/}" >/dev/null
+    done
     rm -rf "$build"
 }
 

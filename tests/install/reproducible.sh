@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Kovrane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Two builds of the launcher from the same source, in two folders of different
-# names and with the files' times apart, as the release makes it (its time
-# from SOURCE_DATE_EPOCH): the same program once stripped, build ID and all.
+# Two builds of the launcher from the same source, in two source folders of
+# different names (each built in build/ inside it, as the scripts build) and
+# with the files' times apart, as the release makes it (its time from
+# SOURCE_DATE_EPOCH): the same program once stripped, build ID and all.
 #     reproducible.sh SOURCE_DIR BUILD_TYPE
 set -euo pipefail
 source=$1
@@ -17,27 +18,27 @@ fail() {
 }
 
 export SOURCE_DATE_EPOCH=1700000000
-folders=("$scratch/one" "$scratch/a-second-folder")
+folders=("$scratch/one/kovrane" "$scratch/a-second-folder/kovrane-checkout")
 for folder in "${folders[@]}"; do
-    mkdir -p "$folder/kovrane"
+    mkdir -p "$folder"
     (cd "$source" && tar -c --exclude=./.git --exclude=./build --exclude='./build-*' --exclude=./dist .) |
-        tar -x -C "$folder/kovrane"
+        tar -x -C "$folder"
 done
 # The second copy's files a day older, as a checkout made at another time has them.
-find "${folders[1]}/kovrane" -exec touch -h -d '-1 day' {} +
+find "${folders[1]}" -exec touch -h -d '-1 day' {} +
 
 pids=()
 for folder in "${folders[@]}"; do
-    (cmake -S "$folder/kovrane" -B "$folder/build" -DCMAKE_BUILD_TYPE="$build_type" -DBUILD_TESTING=OFF \
-        >"$folder/log" && cmake --build "$folder/build" --target kovrane --parallel 2 >>"$folder/log" 2>&1 &&
-        strip -o "$folder/kovrane.stripped" "$folder/build/kovrane") &
+    (cmake -S "$folder" -B "$folder/build" -DCMAKE_BUILD_TYPE="$build_type" -DBUILD_TESTING=OFF \
+        >"$folder.log" && cmake --build "$folder/build" --target kovrane --parallel 2 >>"$folder.log" 2>&1 &&
+        strip -o "$folder.stripped" "$folder/build/kovrane") &
     pids+=($!)
 done
 for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || { cat "${folders[$i]}/log"; fail "the build in ${folders[$i]} failed"; }
+    wait "${pids[$i]}" || { cat "${folders[$i]}.log"; fail "the build in ${folders[$i]} failed"; }
 done
 
-first=${folders[0]}/kovrane.stripped second=${folders[1]}/kovrane.stripped
+first=${folders[0]}.stripped second=${folders[1]}.stripped
 if ! cmp -s "$first" "$second"; then
     echo "the sections that differ (diffoscope on two such builds says why):"
     for section in $(readelf -SW "$first" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p'); do
@@ -46,6 +47,6 @@ if ! cmp -s "$first" "$second"; then
             echo "  $section"
         fi
     done
-    fail "two builds in ${folders[0]##*/} and ${folders[1]##*/}: $(cmp -l "$first" "$second" | wc -l) bytes differ"
+    fail "two builds in ${folders[0]#$scratch/} and ${folders[1]#$scratch/}: $(cmp -l "$first" "$second" | wc -l) bytes differ"
 fi
-echo "ok: the launcher built in ${folders[0]##*/}/ and ${folders[1]##*/}/ is the same, $(stat -c %s "$first") bytes stripped, build ID $(readelf -n "$first" | sed -n 's/.*Build ID: //p')"
+echo "ok: the launcher built in ${folders[0]#$scratch/}/build and ${folders[1]#$scratch/}/build is the same, $(stat -c %s "$first") bytes stripped, build ID $(readelf -n "$first" | sed -n 's/.*Build ID: //p')"
