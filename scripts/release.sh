@@ -21,17 +21,18 @@ cd "$(dirname "$0")/.."
 # Jobs for each build: the machine is shared with the tests.
 jobs=4
 
-# Builds the .deb from the source folder here into $1, in build-release/
-# inside it: the build folder's place beside the source is in the debug
-# details (the relative paths the generated code includes by), its name is
-# not. Debian 12's CPack gives the control files the time of the build, so
-# the package is packed again by dpkg-deb, which takes every time from
-# SOURCE_DATE_EPOCH and the files in order (on Debian 13 too, the same way).
+# Builds the .deb from the source folder here into $1, with the release
+# preset (CMakePresets.json), in build-release/ inside it: the build folder's
+# place beside the source is in the debug details (the relative paths the
+# generated code includes by), its name is not. Debian 12's CPack gives the
+# control files the time of the build, so the package is packed again by
+# dpkg-deb, which takes every time from SOURCE_DATE_EPOCH and the files in
+# order (on Debian 13 too, the same way).
 build_deb() {
     local build=$PWD/build-release deb
     rm -rf "$build"
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$build" --parallel "$jobs" >/dev/null
+    cmake --preset release >/dev/null
+    cmake --build --preset release --parallel "$jobs" >/dev/null
     (cd "$build" && cpack -G DEB >/dev/null)
     for deb in "$build"/*.deb "$build"/*.ddeb; do
         [ -f "$deb" ] || continue
@@ -57,7 +58,7 @@ if [ "${1:-}" = --in-debian13 ]; then
     exit 0
 fi
 
-scripts/deps.sh @build git dpkg-dev file xz-utils
+scripts/lib/deps.sh @build git dpkg-dev file xz-utils
 start=$(date +%s)
 commit=$(git rev-parse --short HEAD)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)

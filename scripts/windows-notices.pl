@@ -5,7 +5,7 @@
 # part linked into it, each with its licence:
 #     windows-notices.pl TITLE PROGRAM MAP QT_PREFIX >NOTICES.txt
 # MAP is the linker's map of PROGRAM, which names every archive it took code
-# from. Of the Windows Qt (QT_PREFIX, scripts/build-windows-qt.sh): its modules
+# from. Of the Windows Qt (QT_PREFIX, scripts/lib/build-windows-qt.sh): its modules
 # and plugins that the map names, and the third-party parts of its source as
 # Qt's own qt_attribution.json files describe them (read through
 # qtattributionsscanner), those that hold a file the Qt build compiled or

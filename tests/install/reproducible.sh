@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Kovrane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Two builds of the launcher from the same source, in two source folders of
-# different names (each built in build/ inside it, as the scripts build) and
-# with the files' times apart, as the release makes it (its time from
-# SOURCE_DATE_EPOCH): the same program once stripped, build ID and all.
-#     reproducible.sh SOURCE_DIR BUILD_TYPE
+# Two builds of the launcher from the same source as the release makes them
+# (the release preset, in build-release/ inside the source, the time from
+# SOURCE_DATE_EPOCH), in two source folders of different names and with the
+# files' times apart: the same program once stripped, build ID and all.
+#     reproducible.sh SOURCE_DIR
 set -euo pipefail
 source=$1
-build_type=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -29,9 +28,9 @@ find "${folders[1]}" -exec touch -h -d '-1 day' {} +
 
 pids=()
 for folder in "${folders[@]}"; do
-    (cmake -S "$folder" -B "$folder/build" -DCMAKE_BUILD_TYPE="$build_type" -DBUILD_TESTING=OFF \
-        >"$folder.log" && cmake --build "$folder/build" --target kovrane --parallel 2 >>"$folder.log" 2>&1 &&
-        strip -o "$folder.stripped" "$folder/build/kovrane") &
+    (cd "$folder" && cmake --preset release >"$folder.log" &&
+        cmake --build --preset release --target kovrane --parallel 2 >>"$folder.log" 2>&1 &&
+        strip -o "$folder.stripped" build-release/kovrane) &
     pids+=($!)
 done
 for i in "${!pids[@]}"; do
@@ -49,4 +48,4 @@ if ! cmp -s "$first" "$second"; then
     done
     fail "two builds in ${folders[0]#$scratch/} and ${folders[1]#$scratch/}: $(cmp -l "$first" "$second" | wc -l) bytes differ"
 fi
-echo "ok: the launcher built in ${folders[0]#$scratch/}/build and ${folders[1]#$scratch/}/build is the same, $(stat -c %s "$first") bytes stripped, build ID $(readelf -n "$first" | sed -n 's/.*Build ID: //p')"
+echo "ok: the launcher built in ${folders[0]#$scratch/}/build-release and ${folders[1]#$scratch/}/build-release is the same, $(stat -c %s "$first") bytes stripped, build ID $(readelf -n "$first" | sed -n 's/.*Build ID: //p')"

@@ -110,9 +110,14 @@ def check_zip(zip_path, names, program, build, source, version, qt, parts):
     readme = files.get("README.txt", b"").decode()
     package, _, qt_version = (qt / "source-package").read_text().strip().partition("_")
     for name in (f"kovrane-{version}.tar.xz", f"kovrane-{version}-windows-x64-qt-source.tar.xz",
-                 f"{package} {qt_version}", "scripts/build-windows-qt.sh",
-                 "scripts/windows-qt-patches/"):
+                 f"{package} {qt_version}"):
         check(name in " ".join(readme.split()), f"README.txt names the source: {name}")
+    # The Qt build script and the folder of its patches, as the source has them.
+    named = {Path(path) for path in re.findall(r"\b(scripts/[\w./-]*\w/?)", readme)}
+    check(any((source / path).is_file() and "qt6-base" in (source / path).read_text() for path in named),
+          f"README.txt names the script that builds the Windows Qt: {' '.join(sorted(map(str, named)))}")
+    check(any(list((source / path).glob("*.patch")) for path in named if (source / path).is_dir()),
+          "README.txt names the folder of the Qt patches")
 
     notices = files.get("NOTICES.txt", b"").decode().replace("\r\n", "\n")
     entries, sections = contents(notices)
