@@ -83,14 +83,16 @@ if (@modules) {
         next unless grep { my $f = $_; grep { $f eq $_ || index($f, "$_/") == 0 } @paths } keys %compiled;
         my @licences = @{ $part->{LicenseFiles} // [] };
         @licences = ($part->{LicenseFile}) if !@licences && ($part->{LicenseFile} // '') ne '';
-        # A part that names no file has the texts of its licences' identifiers.
+        # A part that names no file has the texts of its licences' identifiers;
+        # one that names neither (public domain, in Qt 6.4) has its statement
+        # alone, under the copyright.
         @licences = map { "$source/LICENSES/$_.txt" } grep { !/^(AND|OR|WITH)$/ } split /[\s()]+/,
-            $part->{LicenseId} if !@licences;
+            $part->{LicenseId} // '' if !@licences;
         my $copyright = $part->{Copyright} // '';
         $copyright = slurp($part->{CopyrightFile}) if $copyright eq '' && ($part->{CopyrightFile} // '') ne '';
         $copyright =~ s/\s+\z/\n/;
         my $name = $part->{Name} . (($part->{Version} // '') ne '' ? " $part->{Version}" : '');
-        push @entries, [$name, $part->{LicenseId},
+        push @entries, [$name, ($part->{LicenseId} // '') ne '' ? $part->{LicenseId} : $part->{License},
             "In Qt's source: $dir" . ($part->{Files} ? " ($part->{Files})" : '') . "\n"
                 . ($copyright ne '' ? "$copyright\n" : '') . join("\n", map { slurp($_) } @licences)];
     }

@@ -60,7 +60,10 @@ def qt_parts(source):
             files = {Path(os.path.realpath(folder / name)) for name in names}
         else:
             files = {Path(root, name) for root, _, names in os.walk(folder) for name in names}
-        found.append((part["Name"], folder, files))
+        # A part whose record names no licence text (in Qt 6.4 the public
+        # domain ones) has its licence's name as its text.
+        named_text = part.get("LicenseFile") or part.get("LicenseFiles") or part.get("LicenseId")
+        found.append((part["Name"], folder, files, None if named_text else part.get("License")))
     return found
 
 
@@ -70,7 +73,7 @@ def parts_of_members(members, parts):
     nest, the innermost; where unrelated parts hold a file of that name, any
     of them, as a set of names."""
     named = {}
-    for name, folder, files in parts:
+    for name, folder, files, _ in parts:
         for file in files:
             named.setdefault(file.name, []).append((folder, name))
     result = {}
@@ -124,9 +127,15 @@ def check_zip(zip_path, names, program, build, source, version, qt, parts):
     titles = [title for title, _ in entries]
     check(len(entries) == len(sections) and entries,
           f"NOTICES.txt: {len(entries)} entries in its contents, {len(sections)} sections")
-    for (title, _), section in zip(entries, sections):
+    textless = {name: licence for name, _, _, licence in parts if licence}
+    for (title, licence), section in zip(entries, sections):
         text = section.partition("\n\n")[2]
-        check(len(text.split()) >= 20, f"{title[:60]}: a licence text, {len(text.split())} words")
+        statement = next((textless[name] for name in textless if title.startswith(name)), None)
+        if statement:
+            check(licence == statement and len(text.split()) >= 5,
+                  f"{title[:60]}: its licence as Qt's record names it, {statement}, with its statement")
+        else:
+            check(len(text.split()) >= 20, f"{title[:60]}: a licence text, {len(text.split())} words")
 
     taken = archives_in_map(build / f"{program}.map", build)
     qt_archives = {path: members for path, members in taken.items() if path.startswith(f"{qt}/")}
