@@ -24,22 +24,16 @@ jobs=4
 # Builds the .deb from the source folder here into $1, with the release
 # preset (CMakePresets.json), in build-release/ inside it: the build folder's
 # place beside the source is in the debug details (the relative paths the
-# generated code includes by), its name is not. Debian 12's CPack gives the
-# control files the time of the build, so the package is packed again by
-# dpkg-deb, which takes every time from SOURCE_DATE_EPOCH and the files in
-# order (on Debian 13 too, the same way).
+# generated code includes by), its name is not. CPack takes the files' times
+# from SOURCE_DATE_EPOCH.
 build_deb() {
-    local build=$PWD/build-release deb
+    local build=$PWD/build-release
     rm -rf "$build"
     cmake --preset release >/dev/null
     cmake --build --preset release --parallel "$jobs" >/dev/null
     (cd "$build" && cpack -G DEB >/dev/null)
-    for deb in "$build"/*.deb "$build"/*.ddeb; do
-        [ -f "$deb" ] || continue
-        rm -rf "$build/repack"
-        dpkg-deb -R "$deb" "$build/repack"
-        dpkg-deb --root-owner-group --build "$build/repack" "$1/${deb##*/}" >/dev/null
-    done
+    cp "$build"/*.deb "$1/"
+    find "$build" -maxdepth 1 -name '*.ddeb' -exec cp {} "$1/" \;
     rm -rf "$build"
 }
 
