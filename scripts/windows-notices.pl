@@ -71,7 +71,7 @@ if (@modules) {
         <$files>;
     };
     my $scratch = tempdir(CLEANUP => 1);
-    system($scanner, '--output-format', 'json', '--silent', '-o', "$scratch/parts.json", "$source/src") == 0
+    system($scanner, '--output-format', 'json', '--silent', '-o', "$scratch/parts.json", $source) == 0
         or die "windows-notices: $scanner failed\n";
     my $parts = JSON::PP->new->decode(slurp("$scratch/parts.json"));
     for my $part (sort { lc $a->{Name} cmp lc $b->{Name} || $a->{Id} cmp $b->{Id} } @$parts) {
@@ -79,8 +79,16 @@ if (@modules) {
         # Its files, or its whole folder; relative to the folder, "../" and all.
         my @paths = map { my $p = abs_path("$source/$dir/$_") // "$source/$dir/$_"; $p =~ s{^\Q$source\E/}{}; $p }
             split ' ', ($part->{Files} // '');
+        # A data file of a part counts by its stem: the build compiles what a
+        # generator made of it (WebGradients' webgradients.css, made into
+        # src/gui/painting/webgradients.cpp).
+        my @stems = map { m{([^/]+)\.\w+$} && !/\.(c|cc|cpp|cxx|h|hpp|mm)$/ ? $1 : () } @paths;
         @paths = ($dir) unless @paths;
-        next unless grep { my $f = $_; grep { $f eq $_ || index($f, "$_/") == 0 } @paths } keys %compiled;
+        next unless grep {
+            my $f = $_;
+            (grep { $f eq $_ || index($f, "$_/") == 0 } @paths)
+                || (grep { $f =~ m{(?:^|/)\Q$_\E\.(c|cc|cpp|cxx)$} } @stems)
+        } keys %compiled;
         my @licences = @{ $part->{LicenseFiles} // [] };
         @licences = ($part->{LicenseFile}) if !@licences && ($part->{LicenseFile} // '') ne '';
         # A part that names no file has the texts of its licences' identifiers;
