@@ -22,33 +22,29 @@ cd "$(dirname "$0")/.."
 jobs=4
 
 # Builds the .deb from the source folder here into $1, with the release
-# preset (CMakePresets.json), in build-release/ inside it: the build folder's
-# place beside the source is in the debug details (the relative paths the
-# generated code includes by), its name is not. CPack takes the files' times
-# from SOURCE_DATE_EPOCH.
+# presets (CMakePresets.json), in build-release/ inside it: the build
+# folder's place beside the source is in the debug details (the relative
+# paths the generated code includes by), its name is not. CPack takes the
+# files' times from SOURCE_DATE_EPOCH.
 build_deb() {
-    local build=$PWD/build-release
-    rm -rf "$build"
+    rm -rf build-release
     cmake --preset release >/dev/null
     cmake --build --preset release --parallel "$jobs" >/dev/null
-    (cd "$build" && cpack -G DEB >/dev/null)
-    cp "$build"/*.deb "$1/"
-    find "$build" -maxdepth 1 -name '*.ddeb' -exec cp {} "$1/" \;
-    rm -rf "$build"
+    cpack --preset release -G DEB >/dev/null
+    find build-release/packages -maxdepth 1 \( -name '*.deb' -o -name '*.ddeb' \) -exec cp {} "$1/" \;
+    rm -rf build-release
 }
 
 # In the Debian 13 root (on the source tarball's files at /src): its .deb and
-# the Windows zips with the Qt source, as a tar stream on standard output.
+# the Windows zips with the Qt source, into build-debian13-release/.
 if [ "${1:-}" = --in-debian13 ]; then
     export SOURCE_DATE_EPOCH=$2
-    exec 3>&1 1>&2
-    out=$(mktemp -d)
+    out=$PWD/build-debian13-release
+    mkdir -p "$out"
     build_deb "$out"
     scripts/windows.sh --qt-source
     cp build-windows/kovrane-*-windows-x64.zip build-windows/kovrane-*-windows-x64-standin.zip \
         build-windows/kovrane-*-windows-x64-qt-source.tar.xz "$out/"
-    cd "$out"
-    tar -c -- * >&3
     exit 0
 fi
 
@@ -73,7 +69,8 @@ cd "$work/$name"
 
 build_deb "$dist"
 echo "Built the Debian 12 package; now the Debian 13 one and the Windows zips in the Debian 13 root" >&2
-scripts/debian13.sh scripts/release.sh --in-debian13 "$SOURCE_DATE_EPOCH" | tar -x -C "$dist"
+scripts/debian13.sh --out build-debian13-release "$dist" '*' \
+    scripts/release.sh --in-debian13 "$SOURCE_DATE_EPOCH"
 
 cd "$dist"
 rm -f SHA256SUMS
