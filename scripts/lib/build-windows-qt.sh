@@ -102,7 +102,7 @@ hash=$( (echo "$debian_version"
     cat "$toolchain" ${patches[@]+"${patches[@]}"}
     x86_64-w64-mingw32-g++-posix --version | head -n 1
     # What the folder keeps besides Qt (above): a build without them is built anew.
-    echo source source-package source-files) | sha256sum | cut -c 1-12)
+    echo source source-package source-files of objects) | sha256sum | cut -c 1-12)
 prefix=$cache/qt-$qt_version-mingw64-static-$hash
 # One build at a time: another run of this script (scripts/test.sh starts one
 # early, in the background) waits for it and then uses what it made.
@@ -160,10 +160,12 @@ cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchai
 cmake --build "$work/build" --parallel "$(nproc)" >&2
 cmake --install "$work/build" >/dev/null
 # The files each object was compiled from, as the compiler listed them (its
-# dependency files, which ninja keeps; relative ones from the build folder,
-# and "dir/../" in either), relative to the source: the parts of Qt's source
-# that this build has, which the notices are made from.
-ninja -C "$work/build" -t deps | sed -n 's/^    //p' | sort -u |
+# dependency files, which ninja keeps, beside those of build.ninja itself, the
+# CMake files; relative ones from the build folder, and "dir/../" in either),
+# relative to the source: the parts of Qt's source that this build has, which
+# the notices are made from.
+ninja -C "$work/build" -t deps | awk '/^[^ ]/ { object = $1 ~ /\.obj:$/ } object && sub(/^    /, "")' |
+    sort -u |
     (cd "$work/build" && xargs -d '\n' realpath -m --relative-to="$work/src") |
     grep -v '^\.\./' | sort -u >"$prefix/source-files"
 echo "${package}_${debian_version#*:}" >"$prefix/source-package"
