@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The languages the docs name, against the build's one list of them
 (translations/CMakeLists.txt): the README's sentence and the Windows README's
 name every language, in the list's order; docs/translating.md shows each
