@@ -20,6 +20,8 @@ is in docs/testing.md.
     storm.py      launchers closed one after another, each run judged
     mutter.py     mutter on an Xvfb, as X11 window manager or nested compositor
     desktops.py   a desktop's session: its X server, bus, portal and compositor
+    desktoplauncher.py  a launcher started in a desktop's session, its window
+                  found on the screen by its picture
     udisks.py     a stand-in udisks2 for Plasma's sessions (a program)
 
 A test is a script of its folder that ends in run_checks(name, limit, body);
