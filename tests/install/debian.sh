@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Kovrane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The .deb as Debian's tools take it: lintian without an error or a warning;
-# the launcher stripped, its debug symbols in the dbgsym package where gdb
+# The .deb as Debian's tools take it: lintian without an error or a warning,
+# on it and its dbgsym package; the launcher stripped, its debug symbols in the dbgsym package where gdb
 # finds them by the launcher's build ID; Debian's changelog compressed without
 # a name or time and naming the package's version and maintainer; the
 # copyright file in Debian's machine-readable form, each of its licences one
@@ -25,12 +25,15 @@ doc=$scratch/deb/usr/share/doc/kovrane
 
 # Each check prints what it found and fails with a reason.
 lintian_tags() {
+    local packages=("$deb")
+    [ ! -f "$ddeb" ] || packages+=("$ddeb")
     # As root lintian says that it would rather not be; that is no tag.
-    lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1
+    lintian --fail-on error,warning "${packages[@]}" >"$scratch/lintian" 2>&1
     local status=$?
     grep -v '^running with root privileges' "$scratch/lintian"
     [ $status -eq 0 ] || return 1
-    echo "lintian $(lintian --version | grep -o '[0-9][0-9.]*' | head -n1): no error or warning"
+    echo "lintian $(lintian --version | grep -o '[0-9][0-9.]*' | head -n1): no error or warning on" \
+        "$(basename -a "${packages[@]}" | xargs)"
 }
 
 # The sections of an ELF file, one a line.
@@ -39,7 +42,7 @@ sections() { LC_ALL=C readelf -W -S "$1" 2>/dev/null | sed -n 's/^ *\[ *[0-9]*\]
 stripped() {
     local left
     left=$(sections "$binary" | grep -E '^\.(symtab|debug_)')
-    [ -z "$left" ] || { echo "usr/bin/kovrane keeps $(echo $left)"; return 1; }
+    [ -z "$left" ] || { echo "usr/bin/kovrane keeps ${left//$'\n'/ }"; return 1; }
     echo "usr/bin/kovrane has no symbol table or debug sections"
 }
 
