@@ -2,11 +2,11 @@
 # SPDX-FileCopyrightText: The Kovrane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The .deb as Debian's tools take it: lintian without an error or a warning,
-# on it and its dbgsym package; the launcher stripped, its debug symbols in the dbgsym package where gdb
-# finds them by the launcher's build ID; Debian's changelog compressed without
-# a name or time and naming the package's version and maintainer; the
-# copyright file in Debian's machine-readable form, each of its licences one
-# of the source's.
+# on it and its dbgsym package; the launcher stripped, and its debug symbols,
+# where the build has them, in the dbgsym package where gdb finds them by the
+# launcher's build ID; Debian's changelog compressed without a name or time
+# and naming the package's version and maintainer; the copyright file in
+# Debian's machine-readable form, each of its licences one of the source's.
 #     debian.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1
@@ -48,6 +48,12 @@ stripped() {
 
 debug_symbols() {
     local id file
+    # A launcher built without debug information has none to keep.
+    if ! sections "$build/kovrane" | grep -qx '\.debug_info'; then
+        [ ! -f "$ddeb" ] || { echo "a dbgsym package for a build without debug information"; return 1; }
+        echo "the build has no debug information, and cpack made no dbgsym package"
+        return
+    fi
     id=$(LC_ALL=C readelf -n "$binary" | sed -n 's/^ *Build ID: *//p')
     [ -n "$id" ] || { echo "usr/bin/kovrane has no build ID"; return 1; }
     file=usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
