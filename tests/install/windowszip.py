@@ -38,7 +38,8 @@ def archives_in_map(map_file, build):
     """{archive: {member, ...}} for every archive(member) the map names, but
     our own in the build folder."""
     taken = {}
-    for archive, member in re.findall(r"(?:^|\s)(/[^\s()]+\.a)\(([^()\s]+)\)", map_file.read_text()):
+    pattern = r"(?:^|\s)(/[^\s()]+\.a)\(([^()\s]+)\)"
+    for archive, member in re.findall(pattern, map_file.read_text()):
         path = os.path.realpath(archive)
         if not path.startswith(str(build) + "/"):
             taken.setdefault(path, set()).add(member)
@@ -80,7 +81,8 @@ def parts_of_members(members, parts):
     for member in members:
         holders = named.get(member.removesuffix(".obj"), [])
         inner = frozenset(name for folder, name in holders
-                          if not any(other != folder and other.is_relative_to(folder) for other, _ in holders))
+                          if not any(other != folder and other.is_relative_to(folder)
+                                     for other, _ in holders))
         if inner:
             result.setdefault(inner, set()).add(member)
     return result
@@ -117,8 +119,10 @@ def check_zip(zip_path, names, program, build, source, version, qt, parts):
         check(name in " ".join(readme.split()), f"README.txt names the source: {name}")
     # The Qt build script and the folder of its patches, as the source has them.
     named = {Path(path) for path in re.findall(r"\b(scripts/[\w./-]*\w/?)", readme)}
-    check(any((source / path).is_file() and "qt6-base" in (source / path).read_text() for path in named),
-          f"README.txt names the script that builds the Windows Qt: {' '.join(sorted(map(str, named)))}")
+    check(any((source / path).is_file() and "qt6-base" in (source / path).read_text()
+              for path in named),
+          "README.txt names the script that builds the Windows Qt: "
+          + " ".join(sorted(map(str, named))))
     check(any(list((source / path).glob("*.patch")) for path in named if (source / path).is_dir()),
           "README.txt names the folder of the Qt patches")
 
@@ -133,17 +137,21 @@ def check_zip(zip_path, names, program, build, source, version, qt, parts):
         statement = next((textless[name] for name in textless if title.startswith(name)), None)
         if statement:
             check(licence == statement and len(text.split()) >= 5,
-                  f"{title[:60]}: its licence as Qt's record names it, {statement}, with its statement")
+                  f"{title[:60]}: its licence as Qt's record names it, {statement}, "
+                  "with its statement")
         else:
-            check(len(text.split()) >= 20, f"{title[:60]}: a licence text, {len(text.split())} words")
+            check(len(text.split()) >= 20,
+                  f"{title[:60]}: a licence text, {len(text.split())} words")
 
     taken = archives_in_map(build / f"{program}.map", build)
     qt_archives = {path: members for path, members in taken.items() if path.startswith(f"{qt}/")}
     for path in sorted(qt_archives):
-        module = re.fullmatch(r"lib/libQt6(\w+)\.a|plugins/\w+/lib(\w+)\.a", path[len(str(qt)) + 1:])
+        module = re.fullmatch(r"lib/libQt6(\w+)\.a|plugins/\w+/lib(\w+)\.a",
+                              path[len(str(qt)) + 1:])
         if module and not (module[1] or "").startswith("Bundled"):
             title = f"Qt {module[1]}" if module[1] else f"{module[2]} plugin"
-            check(any(title in entry for entry in titles), f"the linked {Path(path).name} is named: {title}")
+            check(any(title in entry for entry in titles),
+                  f"the linked {Path(path).name} is named: {title}")
     linked_parts = parts_of_members(set().union(*qt_archives.values()), parts)
     for names, members in sorted(linked_parts.items(), key=lambda item: sorted(item[0])):
         check(any(entry.startswith(name) for entry in titles for name in names),
@@ -162,13 +170,15 @@ def main():
     qt = Path(re.search(r"^Qt6_DIR:PATH=(.*)/lib/cmake/Qt6$", cache, re.M)[1]).resolve()
     parts = qt_parts(qt / "source")
     stem = f"kovrane-{version}-windows-x64"
-    entries = check_zip(build / f"{stem}.zip", ["kovrane.exe", "README.txt", "LICENSE.txt", "NOTICES.txt"],
+    entries = check_zip(build / f"{stem}.zip",
+                        ["kovrane.exe", "README.txt", "LICENSE.txt", "NOTICES.txt"],
                         "kovrane.exe", build, source, version, qt, parts)
     print("kovrane.exe's notices:")
     for number, (title, licence) in enumerate(entries, 1):
         print(f"  {number}. {title} [{licence}]")
     check_zip(build / f"{stem}-standin.zip",
-              ["vexlun2.exe", "sample.rom", "sample.bin", "README.txt", "LICENSE.txt", "NOTICES.txt"],
+              ["vexlun2.exe", "sample.rom", "sample.bin",
+               "README.txt", "LICENSE.txt", "NOTICES.txt"],
               "vexlun2.exe", build, source, version, qt, parts)
     if failures:
         print(f"{len(failures)} check(s) failed")
