@@ -3,6 +3,7 @@
 
 #include "application.h"
 #include "compositorframes.h"
+#include "gnomedarkstyle.h"
 #include "kovrane_v2_0.h"
 #include "languages.h"
 #include "maximizedsize.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     quietTextInputLeaveWarning();
     QApplication app = makeApplication(argc, argv);
     installTranslations(app); // before the window reads its texts
+    followGnomeDarkStyle(); // before the window shows
 
     // Owned by nobody on purpose: the program ends when its last window
     // closes, and the process takes the window with it.

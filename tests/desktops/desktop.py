@@ -37,9 +37,12 @@ what the screen shows, in named cases (cases()), each reported on its own:
   before the next launcher starts;
 - each look of the desktop's that its users pick (Desktop.looks: its dark
   style), chosen as its settings choose it, on a launcher of its own: the window
-  whole as above, its background dark where Qt makes it so there and light
-  elsewhere; Alt+U's tick, standing out 3:1 at least from the empty box; the
+  whole as above, its background dark in a dark look and light in a light one,
+  and a dark look's file dialog dark too; Alt+U's tick, standing out 3:1 at least from the empty box; the
   dialog as above. The setting is put back after;
+- where the desktop tells programs of a change of its style (Desktop.restyle: GNOME's
+  portal), the style changed to its dark one and back while a launcher runs: the window
+  whole as above, dark, then light again;
 - on a Wayland compositor, the close storm: launchers one after another, as
   tests/wayland/closestorm.py closes them on sway, each shown, given keys and closed the
   desktop's first way (its close key, else the frame's close button), must each
@@ -69,7 +72,8 @@ from harness.display import close_through_window_manager, visible_windows
 from harness.layout import AUTOSTART, CONTROLS, GAPS, HEIGHT, PICTURE, TOP, WIDTH
 from harness.processes import (Failure, StartedLauncher, check, read_environment, run_checks,
                                saw, wait_for)
-from harness.screen import (area_of, background_colour, best_match, changed_pixels, colour_at,
+from harness.screen import (area_of, background_colour, best_match, changed_colour,
+                            changed_pixels, colour_at,
                             colours, column_marks, contrast, contrast_between, dark, hex_colour,
                             load, reduced, resized_picture, rmse, row_means, same_area, save)
 
@@ -146,6 +150,10 @@ class Launcher(StartedLauncher):
             shot, difference, self.scale, x, y = wait_for("the window's picture on the screen",
                                                           painted, timeout=timeout)
         except Failure:
+            if self.process.poll() is not None:
+                raise Failure(f"kovrane ({self.name}) did not start: it ended with status "
+                              f"{self.process.returncode} before its window showed; its "
+                              f"standard error: {self.output()[-2000:].strip()}")
             if not found:
                 raise
             raise Failure(f"the window's picture is nowhere on the screen: the nearest, at "
@@ -289,9 +297,10 @@ class Launcher(StartedLauncher):
                           f"its standard error: {self.output()[-2000:].strip()}")
 
 
-def whole_window(launcher, shot, x, y):
+def whole_window(launcher, shot, x, y, dark_look=None):
     """Every control of the layout inside the screen, its text legible, and the window's
-    background around them: dark where the launcher's look is dark, light otherwise."""
+    background around them: dark where the launcher's look is dark (or dark_look says
+    so), light otherwise."""
     sx, sy, sw, sh = launcher.session.screen
     _, _, width, height = launcher.scaled((0, 0, WIDTH, HEIGHT))
     check(sx <= x and sy <= y and x + width <= sx + sw and y + height <= sy + sh,
@@ -309,7 +318,9 @@ def whole_window(launcher, shot, x, y):
               f"the window's background {name} is not plain {background}: {count} colours "
               f"({plain} at its top left): the window may be cut off")
     shown = "dark" if dark(background) else "light"
-    wanted = "dark" if launcher.look and launcher.look.dark else "light"
+    if dark_look is None:
+        dark_look = bool(launcher.look and launcher.look.dark)
+    wanted = "dark" if dark_look else "light"
     check(shown == wanted, f"the window's background is {shown} ({hex_colour(background)}), "
           f"not {wanted}")
     ratios = {name: contrast(content, launcher.scaled(area)) for name, area in TEXTS.items()}
@@ -636,13 +647,22 @@ def dialog_checks(launcher, focus):
     time.sleep(1)  # the dialog reads its folder
     whose, folder, shown = file_dialog(launcher)
     names = {"GTK": "GTK's", "KDE": "KDE's", "": "Qt's own"}
+    look = ""
+    if launcher.look and launcher.look.dark:
+        # Over the light picture and the dark window, most of what the dialog changes on
+        # the screen is its background.
+        colour = changed_colour(launcher.screenshot("dialog-look.png"), before)
+        check(dark(colour), f"{names[whose]} file dialog is light ({hex_colour(colour)}) "
+              f"in {launcher.look.name}")
+        look = f"dark ({hex_colour(colour)}), "
     expected = launcher.dialog()
     check(whose == expected, f"the file dialog is {names[whose]}, not {names[expected]}"
           + (" (plasma-integration brings it)" if expected == "KDE" else ""))
     work = launcher.work.name if whose == "GTK" else str(launcher.work.resolve())
     check(folder == work and shown.startswith("ROM files"),
           f"{names[whose]} dialog shows the folder {folder!r} and the filter {shown!r}")
-    saw(f"{names[whose]} file dialog, in the folder {folder!r}, with the filter {shown!r}")
+    saw(f"{names[whose]} file dialog, {look}in the folder {folder!r}, with the filter "
+        f"{shown!r}")
     session.type(ROM)
     time.sleep(0.5)
     session.keys("Return")
@@ -834,7 +854,7 @@ def closes(fixture):
 
 def in_look(look):
     """The case of a look: chosen in the desktop's settings, with a launcher of its own
-    started after, which must show its whole window (dark as Qt makes it there, every text
+    started after, which must show its whole window (dark in a dark look, every text
     legible), the check box's tick, and its file dialog. The setting is put back after."""
     def case(fixture):
         fixture.stop()
@@ -855,6 +875,23 @@ def in_look(look):
     return case
 
 
+def restyled(fixture):
+    """GNOME's style changed to dark while a launcher runs, and back: its window follows
+    each change, whole and legible. The setting is put back after."""
+    launcher, shot, x, y = fixture.launcher("restyled")
+    restyle = fixture.session.desktop.restyle
+    try:
+        for dark_look, name in ((True, "dark"), (False, "light")):
+            restyle(fixture.session, dark_look)
+            shot = launcher.wait_for_change(f"the window to turn {name}", shot,
+                                            BACKGROUND["under the picture"], f"{name}.png")
+            whole_window(launcher, *launcher.still(f"{name}.png"), dark_look=dark_look)
+    finally:
+        fixture.stop()
+        restyle(fixture.session, False)
+    check(launcher.output() == "", f"kovrane printed: {launcher.output()}")
+
+
 def close_storm(fixture):
     fixture.stop()
     storm(fixture.session, fixture.kovrane, fixture.work, STORM_ROUNDS)
@@ -868,6 +905,8 @@ def cases(desktop):
     table = {"the window whole": whole, "the frame": frame, "the keys": keys,
              "the dialog": dialog, "the desktop's closes": closes}
     table.update({f"the window in {look.name}": in_look(look) for look in desktop.looks})
+    if desktop.restyle:
+        table["the window as the style changes"] = restyled
     if desktop.session_type == "wayland":
         table["the close storm"] = close_storm
     return table
