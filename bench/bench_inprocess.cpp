@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-process benchmarks, each beside its floor in the same run:
 // - building the window, picture decoding included, beside building the
 //   floor's window from pixels decoded at build time;

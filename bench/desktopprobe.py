@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Programs beside the floor under a desktop's own compositor, measured from
 outside, in a session made as tests/desktops/desktop.py makes it (harness/desktops.py):
 - exec to the window shown: the last of the drawing on the compositor's screen

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor program: the launcher's window built with plain Qt, to measure the
 // launcher against.
 #include <QApplication>

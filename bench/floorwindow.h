@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least Qt needs to show the launcher's window: the same widgets, geometry
 // and texts, the picture from pixels decoded at build time, and nothing else:
 // no object names, shortcuts, process object or connections.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The launcher beside the floor under GNOME's window manager with Qt's GTK
 theme, as GNOME's Qt programs get it: mutter as compositing X11 window manager
 on an Xvfb, and mutter as nested Wayland compositor with the programs on its

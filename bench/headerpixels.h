@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header picture as 32-bit RGB pixels, row after row, decoded at build
 // time: at its own size, and the drawing at twice that size.
 #ifndef HEADERPIXELS_H

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher as it ended before it ended itself on Wayland: Qt takes the
 // window and the Wayland connection down on every platform, and Qt's Wayland
 // client may load its EGL buffer integration. The Wayland benchmark counts

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decodes the launcher's header picture at build time and writes it out as C++
 // source holding the raw pixels, so that the floor program starts from an image
 // that is already decoded: the XPM, and the drawing at twice its size that the

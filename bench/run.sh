@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark under an X server of its own (the Wayland figures on a
 # headless sway of their own) and prints one table:
 # metric | kovrane | floor | ratio | target | met?

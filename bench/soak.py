@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A long session: one launcher process, the ROM chosen once in its dialog,
 then Start clicked again and again, each click waited for until the emulator
 has reached its main. Every EVERY starts it notes the launcher's

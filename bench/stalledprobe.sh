@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start probe, held up for two seconds as soon as it has started its first
 # program, as a busy machine can hold it up: the program maps and draws its
 # window before the probe watches it, and the probe must make that start again

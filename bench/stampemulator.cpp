@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the emulator in the benchmarks. The first thing it does is to
 // note when it reached main: it appends "PID SECONDS.NANOSECONDS" (of
 // CLOCK_MONOTONIC) as a line to the file "started" in its working directory.

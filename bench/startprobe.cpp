@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts two programs, the launcher and its floor, turn about under the X
 // server that DISPLAY names, and measures from outside what a user feels:
 // - the time from exec to the first painted frame: the first top-level window

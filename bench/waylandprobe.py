@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The launcher beside its floor on a headless sway, measured from outside:
 - exec to the window mapped in the compositor (sway's window event), RSS one
   second later, and the compositor's close to the process's exit, in runs

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (posix threads),
 # for the Qt built by scripts/build-windows-qt.sh and for the launcher itself.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Gives a Windows program of ours its version details and the application
 # manifest (cmake/app.manifest), from the project's version:
 #   kovrane_windows_resources(TARGET DESCRIPTION "what Windows shows")

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Regenerates the launcher's artwork: header.xpm (the picture across the top
 of the window), header@2x.png and header@3x.png (the same drawing at two and
 three times its size, for display scales above 100 %), kovrane.ico (the

@@ -1,4 +1,6 @@
 // Kovrane, a launcher for the vexlun2 emulator: choosing the files and starting the emulator.
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kovrane_v2_0.h"
 
 #include <QCheckBox>

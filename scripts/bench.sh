@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the benchmarks need, builds, and runs them all (bench/run.sh),
 # ending with one table of the launcher's figures beside their floors.
 # Arguments go to bench/run.sh (--smoke: one quick run each).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the static Qt for Windows that kovrane.exe links, from Debian's own
 # source of the Qt the Linux build uses (the version of the machine's own Qt
 # host tools, which build for it), with Debian's MinGW-w64, once per machine.

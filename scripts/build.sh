@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the launcher's build needs and builds into build/. Arguments
 # go to CMake's configure step.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails with one line saying why when there is no display to open a window on,
 # before Qt would fail with a screenful of its own.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command, as root, in a Debian 13 (trixie) root with what the builds and
 # the tests need (the packages of scripts/packages/build, test and windows), on a
 # copy of this checkout at /src without its build folders:

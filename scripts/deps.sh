@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs those of the named Debian/Ubuntu packages that are not installed yet.
 #     deps.sh [--print] [--release RELEASE] PACKAGE|@LIST...
 # @LIST stands for the packages in scripts/packages/LIST (one a line, # comments);

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the launcher and starts it in build/run/, beside the stand-in emulator
 # and a sample ROM and BIOS, so that Start works at once.
 set -euo pipefail

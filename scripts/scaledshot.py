@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Takes the launcher's window at a display scale, as Qt scales it
 (QT_SCALE_FACTOR), on an X server of its own, once its picture is painted.
 

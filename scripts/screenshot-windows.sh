@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the pictures of kovrane.exe's window under Wine, each taken by a Windows
 # test on a display of its own once its checks have passed, in the Debian 13
 # root (scripts/debian13.sh), where the release is made: Wine 10 and Qt 6.8.

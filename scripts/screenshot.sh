@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes every picture in docs/ from the current source, each taken by a test
 # once its checks have passed:
 #   screenshot.png        the window on an X server of its own (tests/x11/realwindow.py)

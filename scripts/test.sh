@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the tests need, builds, and runs every test headless.
 #     test.sh [--no-windows] [--leave-out REGEX]
 # --no-windows leaves out the Windows launcher's build and its tests (label windows);

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on an Xvfb display of its own, which is stopped by its pid
 # whatever happens.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Windows release as users get it: scripts/windows.sh run in the
 # Debian 13 root (scripts/debian13.sh), so with Debian 13's Qt 6.8, its zips
 # brought out into build-windows-release/:

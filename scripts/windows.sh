@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows launcher, build-windows/kovrane.exe (64-bit, static, no
 # DLLs beside it), and the stand-in build-windows/vexlun2.exe, cross-compiled
 # with MinGW-w64 against a static Qt built once per machine

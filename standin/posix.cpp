@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in's entry point on Linux and other POSIX systems: arguments and
 // paths are bytes, passed on as they are.
 #include "report.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stand-in for the vexlun2 emulator: it reports the ROM and BIOS images it was
 // given and exits. The real emulator is a separate program.
 #include "report.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stand-in for the vexlun2 emulator: what it reports, the same on every platform.
 #pragma once
 

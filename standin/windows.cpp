@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in's entry point on Windows. It takes its arguments from the wide
 // (UTF-16) command line: the narrow one of the C runtime loses every letter
 // outside the ANSI code page. It reports in UTF-8 on its output, and in a

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the launcher under a desktop's own compositor or window manager and
 checks it from outside, as a user of that desktop sees and works it.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The launcher with Qt's GTK theme under GNOME's window manager, mutter, on an
 Xvfb of the test's own: mutter as the compositing X11 window manager, and mutter
 as a nested Wayland compositor with its Xwayland, the launcher on X11 there.

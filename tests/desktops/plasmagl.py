@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The launcher with Plasma 6's platform theme (plasma-integration) under
 kwin_x11 and kwin_wayland, in sessions made as tests/desktops/desktop.py makes
 them. The theme's start must load no GL into the launcher, the build tree's

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The tests' harness: what the Python tests, the benchmarks' probes and the
 screenshot scripts share, imported as the package `harness` from tests/ (CTest
 sets PYTHONPATH to it for every Python test; scripts/ and bench/ set it in

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The launcher as a screen reader finds it on AT-SPI (pyatspi, on the session
 bus that DBUS_SESSION_BUS_ADDRESS names in this process)."""
 

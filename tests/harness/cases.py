@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Named cases: each run and reported on its own, so that one that fails hides
 none of the others; the run fails if any did.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Desktop sessions of the tests' own: an X server (Xvfb) with a session bus, the
 desktop's portal where it has one, and the desktop's compositor or window manager
 in it, started with the variables that desktop's session sets; a nested Wayland

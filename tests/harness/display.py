@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """X displays of the tests' own (Xvfb), session buses, and the X windows on them
 as the window manager reads them: their titles, sizes and what they are sent."""
 

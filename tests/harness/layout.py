@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The launcher's window as the tests know it: its title, its picture, and
 where its layout puts each control at Qt's 12 px font (x, y, width, height),
 the plain background between them, and what a screen reader finds in it."""

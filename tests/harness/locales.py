@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The translations' texts and keys, and locales made for them (Debian's locales
 package has the sources localedef makes them from)."""
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """GNOME's window manager, mutter, on an Xvfb of the tests' own: as the compositing
 X11 window manager, or as a nested Wayland compositor with its Xwayland."""
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Processes, checks and waits: what every test of the harness is made of.
 
 A check that fails raises Failure, whose message says what was seen; saw()

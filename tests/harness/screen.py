@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Screenshots and pictures as arrays of pixels (OpenCV and numpy): statistics of
 an area, comparisons, and the search for a picture on a screen.
 

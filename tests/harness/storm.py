@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Launchers closed again and again, one after another on a compositor: each run
 judged by how it ended (outcome()), the runs counted or reported as a whole.
 tests/wayland/closestorm.py runs them on sway (Storm), tests/desktops/desktop.py

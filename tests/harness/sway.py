@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A headless sway of the tests' own, and the tools that talk to it, all as nobody:
 sway refuses to run as root."""
 

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """udisks2 for a desktop session of the tests, on its system bus, with no disks.
 
     udisks.py    (on the bus that DBUS_SYSTEM_BUS_ADDRESS names)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The menu icons show the Windows icon's own pixel art: each PNG, pixel for
 # pixel and in its transparency, is the .ico's 32 or 16 pixel image, scaled by
 # a whole factor or centred on a clear square; and where the .ico holds a

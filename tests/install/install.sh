@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` and the packages hold: the launcher at bin/ under the
 # prefix, and its menu entry, icons and description under share/, valid and
 # naming one another, beside its Plasma settings; for the .deb also the

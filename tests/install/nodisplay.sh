@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The run command's display check on a machine without a usable display: one
 # line on standard error that names the problem, and status 1.
 #     nodisplay.sh CHECK_DISPLAY_SCRIPT

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scratch working directory with the fake emulator in it, for the launch tests.
 #include "emulatorfolder.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scratch working directory with the fake emulator in it as ./vexlun2, and
 // what each emulator started there recorded (see fakeemulator.cpp).
 #ifndef EMULATORFOLDER_H

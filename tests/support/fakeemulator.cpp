@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fake emulator for the launcher's tests. It records, in its working
 // directory, the arguments it was given (launch-PID.args: argv[0] first, one
 // per line), its environment (launch-PID.env: one variable per line) and its

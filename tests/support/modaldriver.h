@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers the modal dialogs and message boxes a test brings up, in order, and
 // records what each one showed.
 #ifndef MODALDRIVER_H

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #ifndef QTWARNINGS_H
 #define QTWARNINGS_H
 

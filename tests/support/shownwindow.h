@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deleting a window a test has shown.
 #ifndef SHOWNWINDOW_H
 #define SHOWNWINDOW_H

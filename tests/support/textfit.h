@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether each control's text shows whole on the control's fixed geometry.
 #ifndef TEXTFIT_H
 #define TEXTFIT_H

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what AT-SPI shows of one process's windows, as JSON.
 
     atspitree.py PID

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Closes the launcher through the compositor again and again: on one headless
 sway, one launcher after another is started, given the keyboard and a few keys
 (Tab, which moves the focus from button to button and repaints them) and then

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs a test program on Qt's Wayland platform, on a headless sway of its own.
 
     underwayland.py PROGRAM [ARGUMENT...]

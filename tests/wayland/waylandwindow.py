@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the launcher on a Wayland compositor of its own (sway, headless) and
 checks its window from outside: what the launcher asks of the compositor (the
 protocol requests it sends), what the compositor makes of it (its tree), and

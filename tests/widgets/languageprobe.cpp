@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts as the launcher does, in the language its environment asks for, and
 // prints as one JSON object what a user reads: each control's text and
 // shortcut, the font and style it got and whether the texts fit, the About

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology is told about the window: each control's role and
 // what a person reads on it, without the "&" that marks its shortcut letter,
 // and the check box's state.

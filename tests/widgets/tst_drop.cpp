@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on the window, as a file manager drops them: drag-enter,
 // drag-move and drop events delivered to the window's native window, which
 // hands them to the widget that takes drops there. A fake emulator in a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the ROM and BIOS through the real dialogs and starting the
 // emulator: a fake one, written into a scratch working directory, records
 // what it was given.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it is built: its widgets, properties, slots, About and Exit,
 // and the program's lifetime around it.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text the window shows goes through the translation lookup under the
 // window's own context. The test extracts the texts from the sources with
 // lupdate, builds a translation that maps each one of the context

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switches Windows between light and dark mode as its Settings do, for the
 // launcher's tests under Wine: sets the user's AppsUseLightTheme and
 // SystemUsesLightTheme, then tells every top-level window with

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fake emulator for the launcher's tests under Wine. It records, in its
 // working folder, what it was given: launch-PID.args holds its arguments as
 // the C runtime's wide argv splits them (argv[0] first, one per line, UTF-8),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows build's icon and executables: the resource script compiles with
 // MinGW's windres, and the program icon it embeds holds a 32x32 and a 16x16
 // image of 16 colours and 24, 48, 64 and 256 pixel images of 32-bit colour,

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the Windows launcher, kovrane.exe, under Wine on an X display of its
 own (Xvfb) and checks it from outside, as a Windows user works it: its window,
 its boxes (their text as Qt copies it with Ctrl+C), and launches through Wine's

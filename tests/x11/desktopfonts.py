@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the launcher on an X display of its own (Xvfb) as each desktop starts it,
 with the desktop's default font handed over by Qt's platform theme for it, and
 checks that the window grows with a font larger than Qt's 12 px and that every

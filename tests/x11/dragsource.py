@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A drag source for the real-window test, standing in for a file manager: a
 small GTK 3 window that, when the mouse drags from it, offers the files named
 on its command line as a text/uri-list, for copying only.

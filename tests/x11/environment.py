@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The launcher where menus, terminals and file managers leave it: each case a
 fresh launcher process on an X display, worked from outside with the mouse and
 keys as a user would, read through AT-SPI where it shows a box.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the launcher on an X display of its own (Xvfb) once per language, with
 LANG set to a locale of that language, and works it with the translation's own
 keys: the Start key opens the error box, titled in that language, and the Load

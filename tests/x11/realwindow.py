@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: The Kovrane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the launcher on an X display of its own (Xvfb) and checks its window
 from outside: as the window manager reads it (X properties), as a user sees
 and works it (a screenshot, keys, files dragged from another program through
