@@ -1,4 +1,6 @@
 // Kovrane, a launcher for the vexlun2 emulator.
+// SPDX-FileCopyrightText: The Kovrane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gnomedarkstyle.h"
 
 #include "desktopsession.h"
