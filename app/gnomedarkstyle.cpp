@@ -41,7 +41,7 @@ const QString colorScheme = QStringLiteral("color-scheme");
 // The portal wraps a setting in one variant (SettingChanged) or two (Read).
 bool darkScheme(QVariant value)
 {
-    while (value.canConvert<QDBusVariant>())
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     return value.toUInt() == 1;
 }
@@ -106,10 +106,13 @@ public:
     }
 
 public slots:
-    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+    // Taken as a message: QtDBus connects no slot with a QDBusVariant argument
+    // to this signal.
+    void settingChanged(const QDBusMessage &change)
     {
-        if (group == appearance && key == colorScheme)
-            follow(darkScheme(value.variant()));
+        const QVariantList arguments = change.arguments();
+        if (arguments.size() == 3 && arguments[0] == appearance && arguments[1] == colorScheme)
+            follow(darkScheme(arguments[2]));
     }
 
 private:
@@ -126,7 +129,7 @@ void followGnomeDarkStyle()
     QDBusConnection bus = QDBusConnection::sessionBus();
     auto *style = new DarkStyle(qApp);
     bus.connect(portal, portalPath, settings, QStringLiteral("SettingChanged"), style,
-        SLOT(settingChanged(QString, QString, QDBusVariant)));
+        SLOT(settingChanged(QDBusMessage)));
     QDBusMessage read
         = QDBusMessage::createMethodCall(portal, portalPath, settings, QStringLiteral("Read"));
     read << appearance << colorScheme;

@@ -9,6 +9,7 @@
 #   desktop-gnome.png, desktop-kde.png                  under mutter and KWin on
 #   desktop-gnome-debian13.png, desktop-kde-debian13.png  Wayland, Debian 12 and 13
 #                                                       (tests/desktops/desktop.py)
+#   desktop-gnome-dark.png, desktop-gnome-dark-debian13.png  GNOME's dark style there
 #   screenshot-windows.png  kovrane.exe under Wine, and screenshot-windows-dark.png in
 #                           Windows 11's dark mode (scripts/screenshot-windows.sh)
 # The Debian 13 pictures are taken in its root (scripts/debian13.sh). Look at
@@ -24,6 +25,9 @@ desktop_shots() {
         /usr/bin/python3 tests/desktops/desktop.py "${desktop#*:}" build/kovrane \
             build/tests/support/fakeemulator --screenshot "docs/desktop-${desktop%%:*}$1.png"
     done
+    /usr/bin/python3 tests/desktops/desktop.py mutter-wayland build/kovrane \
+        build/tests/support/fakeemulator --screenshot "docs/desktop-gnome-dark$1.png" \
+        --look "GNOME's dark style"
 }
 
 scripts/deps.sh @test
@@ -41,6 +45,7 @@ desktop_shots ""
 # The root works on a copy of the source: its pictures come out as a tar on
 # descriptor 3, everything else it prints going to the error stream.
 scripts/debian13.sh bash -c 'exec 3>&1 1>&2; scripts/screenshot.sh --desktops -debian13 &&
-    tar -c -C docs desktop-gnome-debian13.png desktop-kde-debian13.png >&3' | tar -x -C docs
+    tar -c -C docs desktop-gnome-debian13.png desktop-kde-debian13.png \
+        desktop-gnome-dark-debian13.png >&3' | tar -x -C docs
 
 scripts/screenshot-windows.sh

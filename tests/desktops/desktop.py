@@ -4,8 +4,8 @@
 """Runs the launcher under a desktop's own compositor or window manager and
 checks it from outside, as a user of that desktop sees and works it.
 
-    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--storm ROUNDS [--count]]
-               [--keep FOLDER]
+    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE [--look LOOK]]
+               [--storm ROUNDS [--count]] [--keep FOLDER]
 
 DESKTOP is a row of harness/desktops.py's DESKTOPS, whose Session each run
 has: an X server of its own (Xvfb) with a session bus, the desktop's portal
@@ -54,7 +54,7 @@ With --storm it makes none of the other checks but runs a storm of that many
 launchers; with --count too, every one whatever happens, and it prints how many
 ended each way. Everything it starts runs in a process group of its own and is
 stopped by its id, whatever happens. --screenshot keeps the screen as the first
-launcher started, once every check has passed.
+launcher started (with --look, the first in that look), once every check has passed.
 """
 
 import argparse
@@ -792,6 +792,7 @@ class Fixture:
         (self.work / ROM).write_bytes(b"\0" * 16)
         self.shown = None  # the launcher whose window shows
         self.first = None  # (launcher, its first screenshot, x, y)
+        self.look_shots = {}  # the first screenshot of each look's launcher, by its name
         self.started = 0
 
     def launcher(self, name, look=None):
@@ -864,6 +865,7 @@ def in_look(look):
         try:
             name = re.sub(r"\W+", "-", look.name.lower())
             launcher, shot, x, y = fixture.launcher(name, look)
+            fixture.look_shots[look.name] = shot
             whole_window(launcher, shot, x, y)
             focus = Focus(launcher)
             focus.key("Tab", f"{name}-tab.png")
@@ -920,6 +922,8 @@ def main():
     parser.add_argument("kovrane", type=Path)
     parser.add_argument("fake_emulator", type=Path)
     parser.add_argument("--screenshot", type=Path)
+    parser.add_argument("--look", help="with --screenshot, the screen as the launcher in "
+                        "this look (a Look's name) first showed, rather than the first's")
     parser.add_argument("--storm", type=int, metavar="ROUNDS", help="instead of the checks, "
                         "that many launchers one after another, each closed after keys")
     parser.add_argument("--count", action="store_true", help="with --storm, every round "
@@ -928,6 +932,9 @@ def main():
                         "logs when a check fails")
     arguments = parser.parse_args()
     desktop = DESKTOPS[arguments.desktop]
+    if desktop.missing and not all(map(shutil.which, desktop.programs)):
+        print(f"skipped: {', '.join(desktop.programs)} missing: {desktop.missing}")
+        return 77
 
     def body(scratch, processes):
         status = 1
@@ -943,9 +950,12 @@ def main():
             if status != 0 and arguments.keep:
                 shutil.copytree(scratch, arguments.keep, dirs_exist_ok=True,
                                 ignore=shutil.ignore_patterns("runtime", "home"))
-        if status == 0 and arguments.screenshot and fixture.first:
+        shot = (fixture.look_shots.get(arguments.look) if arguments.look
+                else fixture.first and fixture.first[1])
+        if status == 0 and arguments.screenshot:
+            check(shot is not None, f"no launcher showed in the look {arguments.look!r}")
             arguments.screenshot.parent.mkdir(parents=True, exist_ok=True)
-            save(area_of(fixture.first[1], fixture.session.screen), arguments.screenshot)
+            save(area_of(shot, fixture.session.screen), arguments.screenshot)
         return status
 
     began = time.monotonic()

@@ -62,6 +62,8 @@ class Desktop:
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
     programs: tuple = ()  # the commands it needs, named when one is missing
+    # Where a release may lack it: why its tests are skipped where its programs are missing.
+    missing: str = ""
     looks: tuple = ()  # of Look: the other looks its users pick, each checked
     # restyle(session, dark) changes the desktop's style to its dark one, or back to its
     # own, while programs run: where the desktop tells them of the change.
@@ -362,6 +364,20 @@ def start_weston(session):
     return {"WAYLAND_DISPLAY": socket}
 
 
+def start_labwc(session):
+    """labwc, the compositor of Raspberry Pi OS's desktop, nested in the X server through
+    wlroots' X11 backend, drawing in software, with its own default settings (no
+    configuration of the user's), its Xwayland started as a program first wants it; the
+    variables it gives the programs it starts are the session's."""
+    command, env_path = environment_file(session, "labwc")
+    session.start_logged("labwc", ["labwc", "--startup", shlex.join(command)],
+                         WLR_BACKENDS="x11", WLR_RENDERER="pixman")
+    given = wait_for("labwc to start its programs", lambda: env_path.exists() and
+                     read_environment(env_path), timeout=30)
+    return {key: given[key] for key in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY")
+            if key in given}
+
+
 # Breeze Dark: Qt 6.4's own KDE theme reads the colours from kdeglobals, as Plasma 6's
 # platform theme does for Qt 6.8.
 PLASMA_LOOKS = (Look("Breeze Dark", breeze_dark, dark=True),)
@@ -378,6 +394,10 @@ DESKTOPS.update({
                      programs=("xfwm4",)),
     # weston has no close of its own: its windows close by their frames' buttons.
     "weston": Desktop("wayland", {}, start_weston, ("button",), programs=("weston",)),
+    # What labwc sets for its programs where the session has not set it.
+    "labwc": Desktop("wayland", {"XDG_CURRENT_DESKTOP": "labwc:wlroots"}, start_labwc,
+                     ("key", "button"), programs=("labwc",),
+                     missing="Debian 12 has no labwc (Debian 13 has 0.8)"),
 })
 
 
