@@ -370,6 +370,11 @@ def start_labwc(session):
     configuration of the user's), its Xwayland started as a program first wants it; the
     variables it gives the programs it starts are the session's."""
     command, env_path = environment_file(session, "labwc")
+    menu = Path("/usr/share/doc/labwc/menu.xml")
+    if menu.exists():
+        config = Path(session.env["HOME"]) / ".config" / "labwc"
+        config.mkdir(parents=True)
+        shutil.copy(menu, config)
     session.start_logged("labwc", ["labwc", "--startup", shlex.join(command)],
                          WLR_BACKENDS="x11", WLR_RENDERER="pixman")
     given = wait_for("labwc to start its programs", lambda: env_path.exists() and
