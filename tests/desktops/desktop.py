@@ -468,11 +468,15 @@ def moved_window_check(launcher):
         whole_window(launcher, shot, x, y)
 
 
-def button_check(launcher, button, shot):
+def button_check(launcher, button, shot, first):
     """A frame button other than the close must do something: the window must change, and
-    the launcher go on running."""
+    the launcher go on running. The first button, where it is the window's icon
+    (Desktop.icon_menu), is clicked with the right button, which opens the window menu (labwc
+    0.8's left click on it does nothing)."""
     bx, by = button
-    launcher.session.click(bx, by)
+    x, _, width, _ = launcher.on_screen((0, 0, WIDTH, HEIGHT))
+    icon = first and launcher.session.desktop.icon_menu and bx < x + width // 2
+    launcher.session.click(bx, by, 3 if icon else 1)
     clicked = time.monotonic()
     launcher.wait_for_change(f"the window to change after a click on the frame's button at "
                              f"{bx},{by} (one that does nothing for this window)", shot,
@@ -480,7 +484,8 @@ def button_check(launcher, button, shot):
     # And the launcher still there a second after the click: the change may be its end.
     time.sleep(max(0.0, clicked + 1 - time.monotonic()))
     launcher.running()
-    saw(f"the frame's button at {bx},{by} changes the window")
+    saw(f"the frame's button at {bx},{by} changes the window"
+        + (" (the window's icon, clicked with the right button)" if icon else ""))
 
 
 def changed_controls(launcher, before, after):
@@ -829,7 +834,7 @@ def frame(fixture):
     x_window_checks(launcher)
     for index in range(len(others)):
         launcher, shot, _, _ = fixture.launcher(f"button-{index}")
-        button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
+        button_check(launcher, frame_checks(launcher, shot)[1][index], shot, index == 0)
         moved_window_check(launcher)
 
 

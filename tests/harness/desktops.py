@@ -62,6 +62,9 @@ class Desktop:
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
     programs: tuple = ()  # the commands it needs, named when one is missing
+    # Whether the title bar's first button, left of the caption, is the window's icon, which
+    # opens the compositor's window menu on a click of the right button (labwc's).
+    icon_menu: bool = False
     # Where a release may lack it: why its tests are skipped where its programs are missing.
     missing: str = ""
     looks: tuple = ()  # of Look: the other looks its users pick, each checked
@@ -370,11 +373,6 @@ def start_labwc(session):
     configuration of the user's), its Xwayland started as a program first wants it; the
     variables it gives the programs it starts are the session's."""
     command, env_path = environment_file(session, "labwc")
-    menu = Path("/usr/share/doc/labwc/menu.xml")
-    if menu.exists():
-        config = Path(session.env["HOME"]) / ".config" / "labwc"
-        config.mkdir(parents=True)
-        shutil.copy(menu, config)
     session.start_logged("labwc", ["labwc", "--startup", shlex.join(command)],
                          WLR_BACKENDS="x11", WLR_RENDERER="pixman")
     given = wait_for("labwc to start its programs", lambda: env_path.exists() and
@@ -401,7 +399,7 @@ DESKTOPS.update({
     "weston": Desktop("wayland", {}, start_weston, ("button",), programs=("weston",)),
     # What labwc sets for its programs where the session has not set it.
     "labwc": Desktop("wayland", {"XDG_CURRENT_DESKTOP": "labwc:wlroots"}, start_labwc,
-                     ("key", "button"), programs=("labwc",),
+                     ("key", "button"), programs=("labwc",), icon_menu=True,
                      missing="Debian 12 has no labwc (Debian 13 has 0.8)"),
 })
 
@@ -548,11 +546,11 @@ class Session:
     def type(self, text):
         self.x("xdotool", "type", "--delay", "30", text)
 
-    def click(self, x, y):
+    def click(self, x, y, button=1):
         """A click as a hand makes it: the pointer comes onto the spot, rests, presses
         and lets go."""
         self.point(x, y)
-        self.press()
+        self.press(button)
 
     def point(self, x, y):
         """The pointer moved onto the spot as a hand moves it (a frame drawn by the
@@ -562,11 +560,12 @@ class Session:
             time.sleep(0.05)
         time.sleep(0.3)
 
-    def press(self):
-        """The pointer's button pressed and let go where the pointer is."""
-        self.x("xdotool", "mousedown", "1")
+    def press(self, button=1):
+        """The pointer's button (1, the left; 3, the right) pressed and let go where the
+        pointer is."""
+        self.x("xdotool", "mousedown", str(button))
         time.sleep(0.1)
-        self.x("xdotool", "mouseup", "1")
+        self.x("xdotool", "mouseup", str(button))
 
 
 class Drawing:
