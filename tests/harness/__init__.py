@@ -5,8 +5,8 @@ screenshot scripts share, imported as the package `harness` from tests/ (CTest
 sets PYTHONPATH to it for every Python test; scripts/ and bench/ set it in
 their shell scripts). Debian's python3 runs it all; by hand, from the checkout:
 
-    PYTHONPATH=tests /usr/bin/python3 tests/x11/realwindow.py build/kovrane
-    PYTHONPATH=tests /usr/bin/python3 bench/desktopprobe.py weston build/bench/floor k=build/kovrane
+    PYTHONPATH=tests /usr/bin/python3 tests/x11/realwindow.py build-tests/kovrane
+    PYTHONPATH=tests /usr/bin/python3 bench/desktopprobe.py weston build-tests/bench/floor k=build-tests/kovrane
 
     processes.py  Failure and check(), saw(), wait_for(), run(); Processes, which
                   stops every process group it started; run_checks(), a test's

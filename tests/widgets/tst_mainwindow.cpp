@@ -315,6 +315,9 @@ void tst_MainWindow::scaledWithFont()
     QFETCH(int, pointSize);
     QFETCH(qreal, scale);
 
+    // GNOME's font comes with the tests' packages; a build without it says so.
+    if (family == QLatin1String("Cantarell") && !CANTARELL_INSTALLED)
+        QSKIP("fonts-cantarell is not installed (the build said so)");
     const QFont font(family, pointSize);
     QVERIFY2(QFontInfo(font).family() == family, qPrintable(family + " is not installed"));
     const auto restoreFont

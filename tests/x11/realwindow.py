@@ -35,7 +35,7 @@ from harness.processes import (Failure, StartedLauncher, check, run, run_checks,
                                wait_for)
 from harness.screen import colours, dark_pixels, difference_from_picture, load, save
 
-CHECK_DISPLAY = SOURCE / "scripts" / "check-display.sh"
+CHECK_DISPLAY = SOURCE / "scripts" / "lib" / "check-display.sh"
 DRAG_SOURCE = Path(__file__).resolve().with_name("dragsource.py")
 TIME_LIMIT = 90  # seconds for the whole run; each wait has its own, shorter limit
 
