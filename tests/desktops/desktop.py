@@ -471,12 +471,14 @@ def moved_window_check(launcher):
 def button_check(launcher, button, shot, first):
     """A frame button other than the close must do something: the window must change, and
     the launcher go on running. The first button, where it is the window's icon
-    (Desktop.icon_menu), is clicked with the right button, which opens the window menu (labwc
-    0.8's left click on it does nothing)."""
+    (Desktop.icon_menu), is clicked twice, the first click doing nothing there."""
     bx, by = button
     x, _, width, _ = launcher.on_screen((0, 0, WIDTH, HEIGHT))
     icon = first and launcher.session.desktop.icon_menu and bx < x + width // 2
-    launcher.session.click(bx, by, 3 if icon else 1)
+    if icon:
+        launcher.session.click(bx, by)
+        time.sleep(0.5)
+    launcher.session.click(bx, by)
     clicked = time.monotonic()
     launcher.wait_for_change(f"the window to change after a click on the frame's button at "
                              f"{bx},{by} (one that does nothing for this window)", shot,
@@ -485,7 +487,7 @@ def button_check(launcher, button, shot, first):
     time.sleep(max(0.0, clicked + 1 - time.monotonic()))
     launcher.running()
     saw(f"the frame's button at {bx},{by} changes the window"
-        + (" (the window's icon, clicked with the right button)" if icon else ""))
+        + (" (the window's icon, clicked a second time)" if icon else ""))
 
 
 def changed_controls(launcher, before, after):
@@ -887,14 +889,20 @@ def in_look(look):
 def restyled(fixture):
     """GNOME's style changed to dark while a launcher runs, and back: its window follows
     each change, whole and legible. The setting is put back after."""
-    launcher, shot, x, y = fixture.launcher("restyled")
+    launcher = fixture.launcher("restyled")[0]
     restyle = fixture.session.desktop.restyle
     try:
         for dark_look, name in ((True, "dark"), (False, "light")):
             restyle(fixture.session, dark_look)
-            shot = launcher.wait_for_change(f"the window to turn {name}", shot,
-                                            BACKGROUND["under the picture"], f"{name}.png")
-            whole_window(launcher, *launcher.still(f"{name}.png"), dark_look=dark_look)
+
+            def turned():
+                # Drawn still, as a window manager may first frame it anew for the style.
+                shot, x, y = launcher.still(f"{name}.png")
+                place = launcher.on_screen(BACKGROUND["under the picture"])[:2]
+                return (shot, x, y) if dark(colour_at(shot, *place)) == dark_look else None
+
+            whole_window(launcher, *wait_for(f"the window to turn {name}", turned, timeout=10),
+                         dark_look=dark_look)
     finally:
         fixture.stop()
         restyle(fixture.session, False)

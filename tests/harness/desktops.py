@@ -63,7 +63,8 @@ class Desktop:
     portal: str = ""
     programs: tuple = ()  # the commands it needs, named when one is missing
     # Whether the title bar's first button, left of the caption, is the window's icon, which
-    # opens the compositor's window menu on a click of the right button (labwc's).
+    # opens the compositor's window menu only from the second click after the window shows
+    # (labwc 0.8.3: the first click there does nothing, with either button).
     icon_menu: bool = False
     # Where a release may lack it: why its tests are skipped where its programs are missing.
     missing: str = ""
@@ -546,11 +547,11 @@ class Session:
     def type(self, text):
         self.x("xdotool", "type", "--delay", "30", text)
 
-    def click(self, x, y, button=1):
+    def click(self, x, y):
         """A click as a hand makes it: the pointer comes onto the spot, rests, presses
         and lets go."""
         self.point(x, y)
-        self.press(button)
+        self.press()
 
     def point(self, x, y):
         """The pointer moved onto the spot as a hand moves it (a frame drawn by the
@@ -560,12 +561,11 @@ class Session:
             time.sleep(0.05)
         time.sleep(0.3)
 
-    def press(self, button=1):
-        """The pointer's button (1, the left; 3, the right) pressed and let go where the
-        pointer is."""
-        self.x("xdotool", "mousedown", str(button))
+    def press(self):
+        """The pointer's button pressed and let go where the pointer is."""
+        self.x("xdotool", "mousedown", "1")
         time.sleep(0.1)
-        self.x("xdotool", "mouseup", str(button))
+        self.x("xdotool", "mouseup", "1")
 
 
 class Drawing:
