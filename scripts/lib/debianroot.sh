@@ -121,7 +121,12 @@ in_root() {
 status=0
 if [ ${#out[@]} -gt 0 ]; then
     mkdir -p "${out[1]}"
-    in_root "$@" | tar -x -C "${out[1]}" || status=$?
+    # The command's status, or else tar's.
+    in_root "$@" | tar -x -C "${out[1]}" || {
+        statuses=("${PIPESTATUS[@]}")
+        status=${statuses[0]}
+        [ "$status" -ne 0 ] || status=${statuses[1]}
+    }
 else
     in_root "$@" || status=$?
 fi

@@ -6,7 +6,8 @@ sets PYTHONPATH to it for every Python test; scripts/ and bench/ set it in
 their shell scripts). Debian's python3 runs it all; by hand, from the checkout:
 
     PYTHONPATH=tests /usr/bin/python3 tests/x11/realwindow.py build-tests/kovrane
-    PYTHONPATH=tests /usr/bin/python3 bench/desktopprobe.py weston build-tests/bench/floor k=build-tests/kovrane
+    PYTHONPATH=tests /usr/bin/python3 bench/desktopprobe.py weston build-tests/bench/floor \
+        k=build-tests/kovrane
 
     processes.py  Failure and check(), saw(), wait_for(), run(); Processes, which
                   stops every process group it started; run_checks(), a test's
@@ -22,6 +23,8 @@ their shell scripts). Debian's python3 runs it all; by hand, from the checkout:
     storm.py      launchers closed one after another, each run judged
     mutter.py     mutter on an Xvfb, as X11 window manager or nested compositor
     desktops.py   a desktop's session: its X server, bus, portal and compositor
+    desktoplauncher.py  a launcher started in a desktop's session, its window
+                  found on the screen by its picture
     udisks.py     a stand-in udisks2 for Plasma's sessions (a program)
 
 A test is a script of its folder that ends in run_checks(name, limit, body);

@@ -242,7 +242,7 @@ def breeze_dark(session):
 
     changed()
     saw(f"Breeze Dark in {settings}" + (f", over its {len(given.splitlines())} lines"
-                                         if given else ""))
+                                        if given else ""))
 
     def back():
         if given is None:

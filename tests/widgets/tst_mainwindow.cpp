@@ -4,9 +4,12 @@
 // and the program's lifetime around it.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QResource>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
@@ -22,6 +26,7 @@
 #include "header.xpm"
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
+#include "picture.h"
 #include "qtwarnings.h"
 
 class tst_MainWindow final : public QObject
@@ -36,6 +41,8 @@ private slots:
     void creationAndFocusOrder();
     void picture_data();
     void picture();
+    void fastDecoding_data();
+    void fastDecoding();
     void windowProperties();
     void sizeLimits_data();
     void sizeLimits();
@@ -221,6 +228,67 @@ void tst_MainWindow::picture()
     // mean difference of half a level is far above noise, and far below the
     // nearly 4 levels an enlarged 1x picture gives.
     QVERIFY2((offSharp < 0.5) == !enlarged, qPrintable(figures));
+}
+
+// An XPM's lines, as many as its first line says it has.
+static QByteArrayList xpmLines(const char *const *xpm)
+{
+    int width = 0, height = 0, colours = 0;
+    std::sscanf(xpm[0], "%d %d %d", &width, &height, &colours);
+    return QByteArrayList(xpm, xpm + 1 + colours + height);
+}
+
+static QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The pictures built into the window are in the format its own decoders read
+// (picture.h): were one not, the window would show it through Qt's slower
+// reader, the same pixels, and only the start would be slower. Pictures
+// outside that format, which Qt reads, must be handed back to Qt's reader.
+void tst_MainWindow::fastDecoding_data()
+{
+    QTest::addColumn<QByteArrayList>("xpm"); // empty for a PNG
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<bool>("fast");
+
+    QTest::newRow("header.xpm, built in") << xpmLines(headerXpm) << QByteArray() << true;
+    for (const char *name : {"header@2x.png", "header@3x.png"})
+        QTest::newRow(qPrintable(QLatin1String(name) + QStringLiteral(", built in")))
+            << QByteArrayList()
+            << QResource(QStringLiteral(":/") + QLatin1String(name)).uncompressedData() << true;
+    QTest::newRow("XPM, a character a pixel")
+        << QByteArrayList {"2 1 2 1", "a c #ff0000", "b c #0000ff", "ab"} << QByteArray() << false;
+    QTest::newRow("XPM, a transparent colour")
+        << QByteArrayList {"2 1 2 2", "aa c #ff0000", "bb c None", "aabb"} << QByteArray() << false;
+    QTest::newRow("header@2x.png in true colour")
+        << QByteArrayList()
+        << pngOf(QImage(QStringLiteral(":/header@2x.png")).convertToFormat(QImage::Format_RGB32))
+        << false;
+}
+
+void tst_MainWindow::fastDecoding()
+{
+    QFETCH(QByteArrayList, xpm);
+    QFETCH(QByteArray, png);
+    QFETCH(bool, fast);
+
+    std::vector<const char *> lines;
+    for (const QByteArray &line : std::as_const(xpm))
+        lines.push_back(line.constData());
+    const QImage qts = png.isEmpty() ? QImage(lines.data()) : QImage::fromData(png, "png");
+    QVERIFY(!qts.isNull());
+    const QImage decoded = png.isEmpty() ? decodeXpm(lines.data()) : decodePng(png);
+    QVERIFY2(decoded.isNull() != fast,
+        fast ? "not in the format of the window's own decoders: Qt's slower reader would read it"
+             : "the window's own decoders took a picture outside their format");
+    if (fast)
+        QVERIFY(decoded == qts.convertToFormat(QImage::Format_RGB32));
 }
 
 void tst_MainWindow::windowProperties()

@@ -65,8 +65,8 @@ WINE_ONLY = [re.compile(line) for line in [
     # Qt 6.4 asks for the DPI awareness that the manifest has already given:
     # Windows refuses with ERROR_ACCESS_DENIED, which Qt takes silently, Wine
     # with ERROR_INVALID_PARAMETER.
-    r"qt\.qpa\.windows: SetProcessDpiAwarenessContext\(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2\) "
-    r"failed: COM error 0x57 +\(.*\)",
+    r"qt\.qpa\.windows: SetProcessDpiAwarenessContext\("
+    r"DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2\) failed: COM error 0x57 +\(.*\)",
     # Wine's EnableNonClientDpiScaling is a stub (ERROR_CALL_NOT_IMPLEMENTED).
     r"EnableNonClientDpiScaling\(\) failed for HWND 0x[0-9a-f]+ \(120\) \(.*\)",
     # Qt 6.4 takes a message box's icon from SHGetStockIconInfo, which in Wine 8
@@ -156,8 +156,9 @@ def start_display(processes, scratch, screen="1024x768x24"):
 
 
 def windows_titled(title):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
-                            capture_output=True, text=True, timeout=30)
+    result = subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+        capture_output=True, text=True, timeout=30)
     return [int(w) for w in result.stdout.split()]
 
 
@@ -183,7 +184,8 @@ class Launcher:
 
     def single_window(self):
         if self.process.poll() is not None:
-            raise Failure(f"kovrane.exe ended with status {self.process.returncode}: {self.printed()}")
+            raise Failure(f"kovrane.exe ended with status {self.process.returncode}: "
+                          f"{self.printed()}")
         windows = windows_titled(TITLE)
         return windows[0] if len(windows) == 1 else None
 
@@ -271,7 +273,8 @@ def launches(folder):
         pid = args.name[len("launch-"):-len(".args")]
         cmdline = folder / f"launch-{pid}.cmdline"
         found.append((pid, args.read_text(encoding="utf-8").splitlines()[1:],
-                      cmdline.read_text(encoding="utf-8"), (folder / f"launch-{pid}.done").exists()))
+                      cmdline.read_text(encoding="utf-8"),
+                      (folder / f"launch-{pid}.done").exists()))
     return found
 
 
@@ -281,7 +284,8 @@ def wait_for_launches(folder, count):
 
 
 def dialog_path(path):
-    """The path Wine's file dialog gives for a Unix file: drive Z:, forward slashes as Qt returns them."""
+    """The path Wine's file dialog gives for a Unix file: drive Z:, forward slashes as Qt
+    returns them."""
     return "Z:" + str(path)
 
 
@@ -295,7 +299,8 @@ def make_prefix(prefix, scratch, processes):
         shutil.rmtree(prefix)
     env = wine_environment(prefix, start_display(processes, scratch))
     start = time.monotonic()
-    # wineboot takes 15-20 s of mostly CPU on a quiet machine, and twice that beside the other tests.
+    # wineboot takes 15-20 s of mostly CPU on a quiet machine, and twice that beside the other
+    # tests.
     run("wineboot", "-i", env=env, timeout=100)
     # wineboot returns before the server has written the registry out.
     run("wineserver", "-w", env=env, timeout=40)
@@ -346,7 +351,8 @@ def test(case, arguments, scratch, processes):
         if theme:
             return themed(launcher, theme, qt, env, arguments)
         {"window": window, "no-rom": no_rom, "launch": launch, "bios": bios,
-         "missing-emulator": missing_emulator, "language": language}[case](launcher, folder, build, prefix, arguments)
+         "missing-emulator": missing_emulator,
+         "language": language}[case](launcher, folder, build, prefix, arguments)
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=30)
 
@@ -384,8 +390,8 @@ def window(launcher, folder, build, prefix, arguments):
     launcher.exit_quietly()
     saw("Exit: kovrane.exe ended with status 0")
     check(not launches(folder), "something was started")
-    saw(f"nothing from Wine on its manifest or version details ({WATCHED['WINEDEBUG']}), nor from Qt "
-        f"but what Wine alone makes it say")
+    saw(f"nothing from Wine on its manifest or version details ({WATCHED['WINEDEBUG']}), nor "
+        f"from Qt but what Wine alone makes it say")
     if arguments.screenshot:
         save(shot, arguments.screenshot)
 
@@ -458,7 +464,8 @@ def scaled(launcher, dpi, pixels, screenshot):
 
         sharp, enlarged = resized(drawing), resized(PICTURE.name)
         offset = rmse(top, sharp)
-        check(offset < SHARP, f"the top {width}x{height} differs from {drawing} by {offset:.4f} (RMSE)")
+        check(offset < SHARP,
+              f"the top {width}x{height} differs from {drawing} by {offset:.4f} (RMSE)")
         # The check fails the 1x picture enlarged, which the window would show without the drawing.
         control = rmse(enlarged, sharp)
         check(control >= SHARP, f"the 1x picture enlarged is only {control:.4f} from {drawing}")
@@ -684,7 +691,8 @@ def focus_moves(launcher, before, scale, scratch, where):
               f"elsewhere, not {reached!r} alone: the frame is not moved from {left!r}")
         area = scaled_area(CONTROLS[reached], scale)
         rows, columns = numpy.nonzero(masks[reached])
-        spans = (columns.max() - columns.min() + 1) / area[2], (rows.max() - rows.min() + 1) / area[3]
+        spans = ((columns.max() - columns.min() + 1) / area[2],
+                 (rows.max() - rows.min() + 1) / area[3])
         check(spans[0] >= 0.6 and spans[1] >= 0.5, f"{where} what Tab drew on {reached!r} spans "
               f"{spans[0]:.0%} of its width and {spans[1]:.0%} of its height: no frame round it")
         shown = float(numpy.median(change_ratios(shot, before, area)[masks[reached]]))
@@ -729,7 +737,8 @@ def alt_letters(launcher, before, scale, scratch, where):
           f"controls with a marked letter, {sorted(marked)}")
     areas = text_areas(scale)
     for text, mask in masks.items():
-        width = underline(shot, before, scaled_area(CONTROLS[text], scale), areas[text], mask, scale)
+        width = underline(shot, before, scaled_area(CONTROLS[text], scale), areas[text], mask,
+                          scale)
         check(width >= 3 * scale, f"{where} what Alt drew in {text!r} holds a line of the text's "
               f"colour {width} pixels wide, not an underline")
     saw(f"{where} Alt held: an underline in each of the {len(masks)} controls with a marked "
@@ -861,7 +870,8 @@ def launch(launcher, folder, *_):
 
 
 def bios(launcher, folder, *_):
-    """A BIOS picked first, then a ROM: the emulator gets ROM, then BIOS. Names starting with a dash."""
+    """A BIOS picked first, then a ROM: the emulator gets ROM, then BIOS. Names starting with a
+    dash."""
     rom, firmware = folder / "-cart one.rom", folder / "-bïos ρ.bin"
     rom.write_bytes(b"rom")
     firmware.write_bytes(b"bios")
@@ -880,7 +890,8 @@ def missing_emulator(launcher, folder, *_):
     launcher.choose("Load ROM", "Load a ROM", rom.name)
     box, title, text, reason, _ = launcher.box()
     expected = "Error launching " + dialog_path(rom)
-    check((title, text) == ("Error", expected), f"the box says {title!r}: {text!r}, not {expected!r}")
+    check((title, text) == ("Error", expected),
+          f"the box says {title!r}: {text!r}, not {expected!r}")
     # The launcher names its working folder as Windows writes it.
     folder_name = "Z:" + str(folder).replace("/", "\\")
     check(reason.startswith(f"There is no vexlun2 in {folder_name}:"),
@@ -893,7 +904,8 @@ def missing_emulator(launcher, folder, *_):
     launcher.focus()
     run("xdotool", "key", "alt+s")
     box, title, text, reason, _ = launcher.box()
-    check((title, text) == ("Error", expected), f"the box says {title!r}: {text!r}, not {expected!r}")
+    check((title, text) == ("Error", expected),
+          f"the box says {title!r}: {text!r}, not {expected!r}")
     check(reason.startswith(f"The vexlun2 in {folder_name} is not a program the launcher may run")
           or reason.startswith(f"The system did not start the vexlun2 in {folder_name}: "),
           f"for a vexlun2.exe that is no program the reason is {reason!r}")
@@ -924,7 +936,8 @@ def language(launcher, folder, build, prefix, arguments):
                 [qt[("QPlatformTheme", "OK")]])
     box, *seen = launcher.box(expected[0])
     check(tuple(seen) == expected, f"the box says {seen}, not {expected}")
-    check(expected[3] != ["OK"], "Qt's own Spanish for OK is OK: nothing shows it is Qt's translation")
+    check(expected[3] != ["OK"],
+          "Qt's own Spanish for OK is OK: nothing shows it is Qt's translation")
     saw(f"{pressed}: box {seen[0]!r} saying {seen[1]!r} with Qt's button {seen[3]}")
     launcher.close_box(box, expected[0])
     launcher.focus()
@@ -960,14 +973,16 @@ def standin(exe, folder, env, processes):
          ["  3 argument(s)", f"  ROM : {dialog_path(rom)} (4096 bytes)",
           f"  BIOS: {missing} (cannot be read: No such file or directory)",
           "  extra argument: -x"]),
-        ([dialog_path(folder)], ["  1 argument(s)", f"  ROM : {dialog_path(folder)} (not a regular file)"]),
+        ([dialog_path(folder)],
+         ["  1 argument(s)", f"  ROM : {dialog_path(folder)} (not a regular file)"]),
     ]
     for argv, expected in cases:
         result = subprocess.run(["wine", str(exe), *argv], cwd=folder, env=env, capture_output=True,
                                 stdin=subprocess.DEVNULL, timeout=60)
         lines = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
         check(result.returncode == 0, f"the stand-in ended with {result.returncode} for {argv}")
-        check(lines[:1] and lines[0].startswith("vexlun2 stand-in:"), f"the stand-in printed {lines}")
+        check(lines[:1] and lines[0].startswith("vexlun2 stand-in:"),
+              f"the stand-in printed {lines}")
         check(lines[1:1 + len(expected)] == expected,
               f"for {argv} the stand-in printed {lines[1:]}, not {expected}")
         saw(f"stand-in, {len(argv)} argument(s): {lines[1:1 + len(expected)]}")
@@ -996,7 +1011,8 @@ def main():
     parser.add_argument("--build", type=Path)
     parser.add_argument("--prefix", type=Path)
     parser.add_argument("--recorder", type=Path)
-    parser.add_argument("--switcher", type=Path, help="colourscheme-windows.exe, for the theme cases")
+    parser.add_argument("--switcher", type=Path,
+                        help="colourscheme-windows.exe, for the theme cases")
     parser.add_argument("--screenshot", type=Path)
     parser.add_argument("--translations", type=Path, default=SOURCE / "translations")
     parser.add_argument("--lconvert", type=Path, help="Qt's lconvert, to read Qt's translations")
