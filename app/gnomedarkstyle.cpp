@@ -106,8 +106,8 @@ public:
     }
 
 public slots:
-    // Taken as a message: QtDBus connects no slot with a QDBusVariant argument
-    // to this signal.
+    // Taken as a message: Qt 6.4's QtDBus would not connect a slot of
+    // (QString, QString, QDBusVariant) to this signal.
     void settingChanged(const QDBusMessage &change)
     {
         const QVariantList arguments = change.arguments();
