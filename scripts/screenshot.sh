@@ -9,6 +9,7 @@
 #   desktop-gnome.png, desktop-kde.png                  under mutter and KWin on
 #   desktop-gnome-debian13.png, desktop-kde-debian13.png  Wayland, Debian 12 and 13
 #                                                       (tests/desktops/desktop.py)
+#   desktop-gnome-dark.png, desktop-gnome-dark-debian13.png  GNOME's dark style there
 #   screenshot-800x480.png  under Xfce on an 800x480 screen with a top panel
 #                           (tests/desktops/smallscreen.py)
 #   screenshot-windows.png  kovrane.exe under Wine, and screenshot-windows-dark.png in
@@ -26,6 +27,9 @@ desktop_shots() {
         /usr/bin/python3 tests/desktops/desktop.py "${desktop#*:}" build-tests/kovrane \
             build-tests/tests/support/fakeemulator --screenshot "docs/desktop-${desktop%%:*}$1.png"
     done
+    /usr/bin/python3 tests/desktops/desktop.py mutter-wayland build-tests/kovrane \
+        build-tests/tests/support/fakeemulator --screenshot "docs/desktop-gnome-dark$1.png" \
+        --look "GNOME's dark style"
 }
 
 scripts/lib/deps.sh @test
@@ -42,7 +46,8 @@ fi
 desktop_shots ""
 /usr/bin/python3 tests/desktops/smallscreen.py xfwm4-800x480 build-tests/kovrane \
     build-tests/tests/support/fakeemulator --screenshot docs/screenshot-800x480.png
-scripts/debian13.sh --out docs docs 'desktop-gnome-debian13.png desktop-kde-debian13.png' \
+scripts/debian13.sh --out docs docs \
+    'desktop-gnome-debian13.png desktop-kde-debian13.png desktop-gnome-dark-debian13.png' \
     scripts/screenshot.sh --desktops -debian13
 
 scripts/lib/screenshot-windows.sh

@@ -3,11 +3,8 @@
 """The tests' harness: what the Python tests, the benchmarks' probes and the
 screenshot scripts share, imported as the package `harness` from tests/ (CTest
 sets PYTHONPATH to it for every Python test; scripts/ and bench/ set it in
-their shell scripts). Debian's python3 runs it all; by hand, from the checkout:
-
-    PYTHONPATH=tests /usr/bin/python3 tests/x11/realwindow.py build-tests/kovrane
-    PYTHONPATH=tests /usr/bin/python3 bench/desktopprobe.py weston build-tests/bench/floor \
-        k=build-tests/kovrane
+their shell scripts). Debian's python3 runs it all; how to run a test by hand
+is in docs/testing.md.
 
     processes.py  Failure and check(), saw(), wait_for(), run(); Processes, which
                   stops every process group it started; run_checks(), a test's

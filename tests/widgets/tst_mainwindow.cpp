@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: The Kovrane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window as it is built: its widgets, properties, slots, About and Exit,
-// and the program's lifetime around it.
+// The window as it is built: its widgets, properties, slots, About and Exit;
+// and as the program starts it (app/startwindow.cpp): its caption and the
+// program's lifetime around it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,12 +23,14 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 
 #include "header.xpm"
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
 #include "picture.h"
 #include "qtwarnings.h"
+#include "startwindow.h"
 
 class tst_MainWindow final : public QObject
 {
@@ -52,6 +55,7 @@ private slots:
     void about();
     void shortcuts_data();
     void shortcuts();
+    void caption();
     void lifetime_data();
     void lifetime();
 };
@@ -536,6 +540,35 @@ void tst_MainWindow::shortcuts()
     }
 }
 
+// What the title bar shows: the caption the program's start sets over the
+// window's own, there from the moment the window is first shown.
+void tst_MainWindow::caption()
+{
+    class ShownTitle : public QObject
+    {
+    public:
+        QStringList titles; // the window's title at each of its Show events
+    protected:
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<Kovrane_v2_0 *>(object))
+                titles << static_cast<QWidget *>(object)->windowTitle();
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+    Kovrane_v2_0 *window = startWindow(*qApp);
+    qApp->removeEventFilter(&shown);
+    const auto cleanup = qScopeGuard([window] {
+        disconnect(qApp, &QApplication::lastWindowClosed, qApp, nullptr);
+        delete window;
+    });
+
+    QCOMPARE(shown.titles, QStringList {QStringLiteral("Kovrane GUI v2.0")});
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowHandle()->title(), QStringLiteral("Kovrane GUI v2.0"));
+}
+
 void tst_MainWindow::lifetime_data()
 {
     QTest::addColumn<QStringList>("clicks"); // buttons clicked in turn; "close" is the close box
@@ -553,12 +586,9 @@ void tst_MainWindow::lifetime()
     QFETCH(QStringList, clicks);
 
     // The program's own wiring: it ends when its last window closes. Qt's
-    // automatic quit is off here, so that nothing but this connection ends it.
+    // automatic quit is off here, so that nothing but that wiring ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    auto *window = new Kovrane_v2_0(nullptr, nullptr, Qt::Window);
-    window->show();
-    QMetaObject::Connection quitting
-        = connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
+    Kovrane_v2_0 *window = startWindow(*qApp);
     ModalDriver driver;
     for (int i = 0; i < clicks.size() - 1; ++i)
         driver.answer(ModalDriver::cancel());
@@ -575,7 +605,7 @@ void tst_MainWindow::lifetime()
     });
     QTimer::singleShot(10000, qApp, [] { QApplication::exit(99); });
     const int status = QApplication::exec();
-    disconnect(quitting);
+    disconnect(qApp, &QApplication::lastWindowClosed, qApp, nullptr);
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
     QCOMPARE(status, 0);
