@@ -24,14 +24,16 @@ export PYTHONPATH=$PWD/tests PYTHONDONTWRITEBYTECODE=1
 scripts/deps.sh xvfb xdotool x11-utils imagemagick python3-opencv python3-numpy wine wine64 xclip \
     binutils-mingw-w64-x86-64
 scripts/windows.sh
-# The switch between the modes that the dark case runs, built by the tests' CMake.
+# The Wine session's first program and the switch between the modes that the
+# dark case runs, built by the tests' CMake.
 cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
-cmake --build build --target colourscheme_windows >/dev/null
+cmake --build build --target session_windows colourscheme_windows >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 /usr/bin/python3 tests/windows/wine.py prefix "$scratch/prefix"
+session=build/tests/windows/session-windows.exe
 /usr/bin/python3 tests/windows/wine.py window --build build-windows --prefix "$scratch/prefix" \
-    --screenshot docs/screenshot-windows.png
+    --session "$session" --screenshot docs/screenshot-windows.png
 /usr/bin/python3 tests/windows/wine.py theme-11-dark --build build-windows \
-    --prefix "$scratch/prefix" --switcher build/tests/windows/colourscheme-windows.exe \
+    --prefix "$scratch/prefix" --session "$session" --switcher build/tests/windows/colourscheme-windows.exe \
     --screenshot docs/screenshot-windows-dark.png

@@ -303,6 +303,31 @@ def make_prefix(prefix, scratch, processes):
     saw(f"Wine prefix {prefix} made in {time.monotonic() - start:.1f} s")
 
 
+def start_session(env, starter, scratch):
+    """Starts the case's Wine session before the launcher: its wineserver, kept
+    while the case runs, and Windows' own processes, through the starter as the
+    session's first program. Wine starts wineboot (and through it services.exe
+    and the drivers) for a session's first program, and the desktop,
+    explorer.exe, for the first that asks for the desktop window, and hands
+    each the standard error of the program it starts them for; what Wine's
+    client says in them goes there. On a busy machine one of them now and then
+    says "wine client error:ID: sendmsg: Socket operation on non-socket": as a
+    process ends, Wine closes its socket to the wineserver, and a thread that
+    still runs opens a file or a pipe, which takes the socket's number, and
+    sends it on that number. Started by the starter, they write to a log of
+    their own, and the launcher's output is the launcher's alone. Without the
+    wineserver kept, it would end 3 s after the starter, Windows' processes
+    with it, and the launcher would start them again."""
+    log = scratch / "wine-session.log"
+    with open(log, "w") as output:
+        # The wineserver returns once it is ready; it ends TIME_LIMIT seconds after its last
+        # program at the latest, should the case's own stop below be missed.
+        for argv in (["wineserver", f"-p{TIME_LIMIT}"], ["wine", str(starter)]):
+            status = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, stdout=output,
+                                    stderr=output, timeout=60).returncode
+            check(status == 0, f"{' '.join(argv)} failed ({status}): {log.read_text().strip()}")
+
+
 def test(case, arguments, scratch, processes):
     build = arguments.build.resolve()
     prefix = scratch / "prefix"
@@ -338,6 +363,7 @@ def test(case, arguments, scratch, processes):
     if theme:
         env.update(WATCHED, WINEDEBUG=WATCHED["WINEDEBUG"] + THEME_DEBUG)
     try:
+        start_session(env, arguments.session, scratch)
         if case == "standin":
             return standin(build / "vexlun2.exe", folder, env, processes)
         launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch)
@@ -995,6 +1021,7 @@ def main():
     parser.add_argument("where", type=Path, nargs="?", help="for prefix: the prefix to make")
     parser.add_argument("--build", type=Path)
     parser.add_argument("--prefix", type=Path)
+    parser.add_argument("--session", type=Path, help="session-windows.exe, the session's first program")
     parser.add_argument("--recorder", type=Path)
     parser.add_argument("--switcher", type=Path, help="colourscheme-windows.exe, for the theme cases")
     parser.add_argument("--screenshot", type=Path)
