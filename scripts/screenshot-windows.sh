@@ -30,10 +30,10 @@ cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
 cmake --build build --target session_windows colourscheme_windows >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-/usr/bin/python3 tests/windows/wine.py prefix "$scratch/prefix"
+/usr/bin/python3 tests/windows/wineprefix.py "$scratch/prefix"
 session=build/tests/windows/session-windows.exe
-/usr/bin/python3 tests/windows/wine.py window --build build-windows --prefix "$scratch/prefix" \
+/usr/bin/python3 tests/windows/winelaunch.py window --build build-windows --prefix "$scratch/prefix" \
     --session "$session" --screenshot docs/screenshot-windows.png
-/usr/bin/python3 tests/windows/wine.py theme-11-dark --build build-windows \
+/usr/bin/python3 tests/windows/winetheme.py theme-11-dark --build build-windows \
     --prefix "$scratch/prefix" --session "$session" --switcher build/tests/windows/colourscheme-windows.exe \
     --screenshot docs/screenshot-windows-dark.png

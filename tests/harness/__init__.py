@@ -23,6 +23,8 @@ their shell scripts). Debian's python3 runs it all; by hand, from the checkout:
     mutter.py     mutter on an Xvfb, as X11 window manager or nested compositor
     desktops.py   a desktop's session: its X server, bus, portal and compositor
     udisks.py     a stand-in udisks2 for Plasma's sessions (a program)
+    wine.py       kovrane.exe under Wine: a case's prefix, display and Wine
+                  session, the launcher and its boxes, Windows' display scale
 
 A test is a script of its folder that ends in run_checks(name, limit, body);
 body(scratch, processes) makes the test's fixture (a display, a compositor, a
