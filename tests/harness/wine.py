@@ -17,9 +17,11 @@ happens. Everything a case starts runs in a process group of its own and is
 stopped by its id.
 
 Wine hands a Windows program no QT_ variable of Unix's, but WINEQT_X as QT_X,
-so Qt's warnings reach the launcher's output (WATCHED); what Qt says under Wine
-alone is listed line by line, each with its reason (WINE_ONLY), and any other
-line fails a case that watches (Launcher.exit_quietly()).
+so Qt's warnings reach the launcher's output (WATCHED). The launcher's output
+and what Wine says in its process are kept apart (Launcher): in a case that
+watches, every line of the launcher's fails it but those that Qt says under
+Wine alone, listed each with its reason (WINE_ONLY), and so does every line
+of Wine's debug channels (Launcher.exit_quietly()).
 """
 
 import argparse
@@ -66,6 +68,8 @@ WINE_ONLY = [re.compile(line) for line in [
     r"qt\.qpa\.fonts: DirectWrite: CreateFontFaceFromHDC\(\) failed \(.*0x88985000\.\) for "
     r'QFontDef\(Family="(Fixedsys|MS Sans Serif)", .*',
 ]]
+# A line of Wine's debug output: its thread, class and channel, then the message.
+WINE_DEBUG_LINE = re.compile(r"^[0-9a-f]{4,}:(?:[0-9a-f]{4,}:)?(?:err|warn|fixme|trace):\w+:.*$", re.M)
 # What Qt puts on the clipboard for Ctrl+C on a message box: title, text and buttons between rules.
 BOX_RULE = re.compile(r"^-{27}\r?$", re.M)
 # ctest's SKIP_RETURN_CODE: a case that this Wine or this Qt cannot show.
@@ -108,30 +112,37 @@ def press(window, control):
 
 
 class Launcher:
-    """kovrane.exe under Wine in a working folder, with its window."""
+    """kovrane.exe under Wine in a working folder, with its window. The starter
+    (session-windows.exe) starts it with its standard output and error on a file
+    of their own, output, where Qt writes its warnings; what Wine says in its
+    process goes to Unix's standard error, wine_output: Wine's debug channels and
+    its client's own messages."""
 
-    def __init__(self, processes, exe, folder, env, scratch):
+    def __init__(self, processes, exe, folder, env, scratch, starter):
         self.processes = processes
         # Qt writes in the Windows code page of the language, Wine in UTF-8.
         self.output = open(scratch / "kovrane.output", "w+", errors="replace")
-        self.process = processes.start(["wine", str(exe)], cwd=folder, env=env,
-                                       stdout=self.output, stderr=subprocess.STDOUT)
+        self.wine_output = open(scratch / "wine.output", "w+", errors="replace")
+        self.process = processes.start(["wine", str(starter), windows_path(self.output.name),
+                                        windows_path(exe)], cwd=folder, env=env,
+                                       stdout=self.wine_output, stderr=subprocess.STDOUT)
         self.window = wait_for("the launcher's window", self.single_window, timeout=60)
 
     def single_window(self):
         if self.process.poll() is not None:
-            raise Failure(f"kovrane.exe ended with status {self.process.returncode}: {self.printed()}")
+            raise Failure(f"kovrane.exe ended with status {self.process.returncode}: {self.printed()}"
+                          f"\n{read(self.wine_output)}")
         windows = windows_titled(TITLE)
         return windows[0] if len(windows) == 1 else None
 
     def printed(self):
-        self.output.seek(0)
-        return self.output.read().strip()
+        return read(self.output)
 
     def said(self):
-        """What Wine and Qt printed, but for the lines of WINE_ONLY."""
-        return "\n".join(line for line in self.printed().splitlines()
-                         if not any(known.fullmatch(line.rstrip("\r")) for known in WINE_ONLY))
+        """What Qt printed, but for the lines of WINE_ONLY, and Wine's debug output."""
+        qt = [line for line in self.printed().splitlines()
+              if not any(known.fullmatch(line.rstrip("\r")) for known in WINE_ONLY)]
+        return "\n".join(qt + WINE_DEBUG_LINE.findall(read(self.wine_output)))
 
     def focus(self, window=None):
         # No window manager gives the focus, so the test does, as a click would.
@@ -193,6 +204,24 @@ class Launcher:
         check(status == 0, f"kovrane.exe ended with status {status} after Exit")
         said = self.said()
         check(not said, f"Wine or Qt said something about kovrane.exe: {said}")
+        # Wine's client, not the launcher: on a busy machine a thread that Wine had made
+        # but not yet run when the process ended finds the process's socket to the
+        # wineserver closed, its number taken by the pipe it has just made, and says
+        # "wine client error:ID: sendmsg: Socket operation on non-socket".
+        client = [line for line in read(self.wine_output).splitlines()
+                  if not WINE_DEBUG_LINE.fullmatch(line)]
+        if client:
+            print("Wine's client in kovrane.exe's process:", *client, sep="\n    ", flush=True)
+
+
+def read(output):
+    output.seek(0)
+    return output.read().strip()
+
+
+def windows_path(path):
+    """A Unix path as Windows programs under Wine name it: drive Z:."""
+    return "Z:" + str(path).replace("/", "\\")
 
 
 def clipboard():
@@ -240,15 +269,11 @@ def start_session(env, starter, scratch):
     session's first program. Wine starts wineboot (and through it services.exe
     and the drivers) for a session's first program, and the desktop,
     explorer.exe, for the first that asks for the desktop window, and hands
-    each the standard error of the program it starts them for; what Wine's
-    client says in them goes there. On a busy machine one of them now and then
-    says "wine client error:ID: sendmsg: Socket operation on non-socket": as a
-    process ends, Wine closes its socket to the wineserver, and a thread that
-    still runs opens a file or a pipe, which takes the socket's number, and
-    sends it on that number. Started by the starter, they write to a log of
-    their own, and the launcher's output is the launcher's alone. Without the
-    wineserver kept, it would end 3 s after the starter, Windows' processes
-    with it, and the launcher would start them again."""
+    each the standard error of the program it starts them for; so they write to
+    a log of their own, wine-session.log, not to the launcher's output nor to
+    what Wine says in the launcher's process. Without the wineserver kept, it
+    would end 3 s after the starter, Windows' processes with it, and the
+    launcher would start them again."""
     log = scratch / "wine-session.log"
     with open(log, "w") as output:
         # The wineserver returns once it is ready; it ends TIME_LIMIT seconds after its last

@@ -305,7 +305,7 @@ def main():
         with session(env, arguments.session, scratch):
             if case == "standin":
                 return standin(build / "vexlun2.exe", folder, env, processes)
-            launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch)
+            launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch, arguments.session)
             CASES[case](launcher, folder, build, prefix, arguments)
 
     return run_case(case, body)

@@ -112,7 +112,7 @@ def main():
         env.update(WATCHED)
         with session(env, arguments.session, scratch):
             launcher = Launcher(processes, arguments.build.resolve() / "kovrane.exe", folder, env,
-                                scratch)
+                                scratch, arguments.session)
             return scaled(launcher, dpi, pixels, arguments.screenshot)
 
     return run_case(arguments.case, body)

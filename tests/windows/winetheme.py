@@ -414,7 +414,7 @@ def main():
         speak(theme.language, env, scratch)
         env.update(WATCHED, WINEDEBUG=WATCHED["WINEDEBUG"] + THEME_DEBUG)
         with session(env, arguments.session, scratch):
-            launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch)
+            launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch, arguments.session)
             return themed(launcher, theme, qt, env, arguments)
 
     return run_case(arguments.case, body)
