@@ -4,14 +4,12 @@
 #include <QApplication>
 
 #include "application.h"
-#include "compositorframes.h"
 #include "kovrane_v2_0.h"
 #include "languages.h"
-#include "maximizedsize.h"
 #include "standardstreams.h"
+#include "startwindow.h"
 #include "textinputwarning.h"
 #include "waylandteardown.h"
-#include "xfcewindowflags.h"
 
 int main(int argc, char *argv[])
 {
@@ -20,13 +18,8 @@ int main(int argc, char *argv[])
     QApplication app = makeApplication(argc, argv);
     installTranslations(app); // before the window reads its texts
 
-    // Owned by nobody on purpose: the program ends when its last window
-    // closes, and the process takes the window with it.
-    auto *window = new Kovrane_v2_0(nullptr, nullptr, windowFlagsForDesktop());
-    window->setWindowTitle(QStringLiteral("Kovrane GUI v2.0"));
-    showLeavingFramesToCompositor(window);
-    takeConfiguredSizeWhileMaximized(window);
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
-
+    // The window, under the caption "Kovrane GUI v2.0" that replaces its own
+    // (startwindow.cpp), shown, with the program ending as it closes.
+    Kovrane_v2_0 *window = startWindow(app);
     return execWithoutWaylandTeardown(app, window);
 }

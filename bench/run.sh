@@ -14,9 +14,9 @@
 # usage: bench/run.sh [--smoke] BUILD_DIR [WINDOWS_BUILD_DIR]
 set -euo pipefail
 
-# On an X server of its own, which scripts/under-xvfb.sh stops whatever happens.
+# On an X server of its own, which scripts/lib/under-xvfb.sh stops whatever happens.
 if [ -z "${KOVRANE_BENCH_DISPLAY:-}" ]; then
-    KOVRANE_BENCH_DISPLAY=1 exec "$(dirname "$0")/../scripts/under-xvfb.sh" "$0" "$@"
+    KOVRANE_BENCH_DISPLAY=1 exec "$(dirname "$0")/../scripts/lib/under-xvfb.sh" "$0" "$@"
 fi
 
 smoke=false
@@ -25,8 +25,14 @@ if [ "${1:-}" = --smoke ]; then
     shift
 fi
 build=$(cd "${1:?usage: bench/run.sh [--smoke] BUILD_DIR [WINDOWS_BUILD_DIR]}" && pwd)
+# A Windows build named but not made (scripts/test.sh --no-windows) is said and
+# left out.
 windows=
-[ -n "${2:-}" ] && windows=$(cd "$2" && pwd)
+if [ -n "${2:-}" ] && [ -f "$2/kovrane.exe" ]; then
+    windows=$(cd "$2" && pwd)
+elif [ -n "${2:-}" ]; then
+    echo "bench: no kovrane.exe in $2: no figures under Wine" >&2
+fi
 
 work=$(mktemp -d)
 # The Wine prefix's server, started below, ends with the run.

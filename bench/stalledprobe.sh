@@ -9,7 +9,7 @@
 # usage: bench/stalledprobe.sh BUILD_DIR
 set -euo pipefail
 if [ -z "${KOVRANE_BENCH_DISPLAY:-}" ]; then
-    KOVRANE_BENCH_DISPLAY=1 exec "$(dirname "$0")/../scripts/under-xvfb.sh" "$0" "$@"
+    KOVRANE_BENCH_DISPLAY=1 exec "$(dirname "$0")/../scripts/lib/under-xvfb.sh" "$0" "$@"
 fi
 build=${1:?usage: bench/stalledprobe.sh BUILD_DIR}
 work=$(mktemp -d)

@@ -16,6 +16,17 @@ class QLabel;
 class QProcess;
 class QPushButton;
 
+// The launcher's one window. Its shape is kept as it is on purpose, not left
+// over: callers and the translations rely on it. The widgets are public
+// pointers, and the slots public and virtual (a ROM chosen with autostart
+// calls startButton_clicked() through the virtual table); the central widget
+// is named "qt_central_widget"; the minimum size is 21x22 and the base size
+// 500x300 (grown with the font); the texts are looked up in the context
+// "Kovrane_v2_0", under which the translations file them. The caption is set
+// twice: languageChange() sets the translated "Kovrane v2.0", then the
+// program's start replaces it with "Kovrane GUI v2.0" (app/startwindow.cpp),
+// the caption the user sees in every language; an edit to the first shows
+// nowhere on screen. The widget tests check each of these.
 class Kovrane_v2_0 : public QMainWindow
 {
     Q_OBJECT

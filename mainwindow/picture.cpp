@@ -21,7 +21,7 @@
 // Qt's XPM reader looks every pixel up in a map, and for the header picture
 // that came to a seventh of all the work from exec to the first frame; a
 // table indexed by a pixel's two characters decodes it in one pass.
-static QPixmap decodeXpm(const char *const *xpm)
+QImage decodeXpm(const char *const *xpm)
 {
     // A pixel's two printable characters as a table index, or -1.
     auto code = [](const char *pixel) {
@@ -34,7 +34,7 @@ static QPixmap decodeXpm(const char *const *xpm)
     int width = 0, height = 0, colours = 0, charsPerPixel = 0;
     if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &charsPerPixel) != 4
         || charsPerPixel != 2)
-        return QPixmap(xpm);
+        return QImage();
     std::vector<QRgb> table(95 * 95); // 0: no such colour; the colours read are opaque
     for (int i = 1; i <= colours; ++i) {
         const char *line = xpm[i];
@@ -43,7 +43,7 @@ static QPixmap decodeXpm(const char *const *xpm)
             ? QColor()
             : QColor::fromString(QLatin1StringView(line + 5));
         if (!colour.isValid())
-            return QPixmap(xpm);
+            return QImage();
         table[index] = colour.rgb();
     }
     QImage image(width, height, QImage::Format_RGB32);
@@ -53,19 +53,18 @@ static QPixmap decodeXpm(const char *const *xpm)
         for (int x = 0; x < width; ++x, pixel += 2) {
             const int index = code(pixel);
             if (index < 0 || !table[index])
-                return QPixmap(xpm);
+                return QImage();
             line[x] = table[index];
         }
     }
-    return image.isNull() ? QPixmap(xpm) : QPixmap::fromImage(std::move(image));
+    return image;
 }
 
 // Qt's PNG reader takes twice the instructions of this for the 2x picture
 // (bench/RESULTS.md, "Display scale"); a palette PNG without filters is one
 // inflate and a lookup a pixel.
-static QPixmap decodePng(const QString &path)
+QImage decodePng(const QByteArray &png)
 {
-    const QByteArray png = QResource(path).uncompressedData();
     const auto number = [&](qsizetype at) {
         return at + 4 <= png.size() ? qFromBigEndian<quint32>(png.constData() + at) : 0;
     };
@@ -104,21 +103,26 @@ static QPixmap decodePng(const QString &path)
             std::transform(row + 1, row + 1 + width, reinterpret_cast<QRgb *>(image.scanLine(y)),
                 [&](uchar index) { return palette[index]; });
     }
-    if (!image.isNull())
-        return QPixmap::fromImage(std::move(image));
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false); // no image plugin loaded to ask
-    return QPixmap::fromImage(reader.read());
+    return image;
 }
 
 QPixmap pictureFor(const QLabel *label)
 {
     const qreal needed
         = label->devicePixelRatioF() * std::max(label->width() / 330.0, label->height() / 250.0);
-    if (needed <= 1)
-        return decodeXpm(headerXpm);
+    if (needed <= 1) {
+        QImage image = decodeXpm(headerXpm);
+        return image.isNull() ? QPixmap(headerXpm) : QPixmap::fromImage(std::move(image));
+    }
     const int scale = needed <= 2 ? 2 : 3;
-    QPixmap picture = decodePng(QStringLiteral(":/header@%1x.png").arg(scale));
+    const QString path = QStringLiteral(":/header@%1x.png").arg(scale);
+    QImage image = decodePng(QResource(path).uncompressedData());
+    if (image.isNull()) {
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false); // no image plugin loaded to ask
+        image = reader.read();
+    }
+    QPixmap picture = QPixmap::fromImage(std::move(image));
     picture.setDevicePixelRatio(scale);
     return picture;
 }

@@ -4,6 +4,7 @@
 #ifndef PICTURE_H
 #define PICTURE_H
 
+#include <QImage>
 #include <QPixmap>
 
 class QLabel;
@@ -23,5 +24,11 @@ class QLabel;
 // Any other picture goes to Qt's readers, so a hand-made one still shows, only
 // more slowly.
 QPixmap pictureFor(const QLabel *label);
+
+// The decoders of that format: a null image for a picture outside it, which
+// pictureFor() then gives to Qt's reader. tst_mainwindow checks with them that
+// the pictures built in never take that slower way.
+QImage decodeXpm(const char *const *xpm);
+QImage decodePng(const QByteArray &png);
 
 #endif // PICTURE_H

@@ -10,7 +10,7 @@
 #   desktop-gnome-debian13.png, desktop-kde-debian13.png  Wayland, Debian 12 and 13
 #                                                       (tests/desktops/desktop.py)
 #   screenshot-windows.png  kovrane.exe under Wine, and screenshot-windows-dark.png in
-#                           Windows 11's dark mode (scripts/screenshot-windows.sh)
+#                           Windows 11's dark mode (scripts/lib/screenshot-windows.sh)
 # The Debian 13 pictures are taken in its root (scripts/debian13.sh). Look at
 # each before committing it.
 set -euo pipefail
@@ -21,26 +21,24 @@ export PYTHONPATH=$PWD/tests PYTHONDONTWRITEBYTECODE=1
 # desktop_shots SUFFIX: the desktop pictures of this system, named with SUFFIX.
 desktop_shots() {
     for desktop in gnome:mutter-wayland kde:kwin-wayland; do
-        /usr/bin/python3 tests/desktops/desktop.py "${desktop#*:}" build/kovrane \
-            build/tests/support/fakeemulator --screenshot "docs/desktop-${desktop%%:*}$1.png"
+        /usr/bin/python3 tests/desktops/desktop.py "${desktop#*:}" build-tests/kovrane \
+            build-tests/tests/support/fakeemulator --screenshot "docs/desktop-${desktop%%:*}$1.png"
     done
 }
 
-scripts/deps.sh @test
-scripts/build.sh -DBUILD_TESTING=ON
+scripts/lib/deps.sh @test
+scripts/lib/build.sh tests
 mkdir -p docs
 # In the Debian 13 root: its desktop pictures alone.
 if [ "${1:-}" = --desktops ]; then
     desktop_shots "$2"
     exit 0
 fi
-/usr/bin/python3 tests/x11/realwindow.py build/kovrane --screenshot docs/screenshot.png
-/usr/bin/python3 scripts/scaledshot.py build/kovrane 2 docs/screenshot-200.png
-/usr/bin/python3 tests/x11/languages.py build/kovrane translations --screenshots docs
+/usr/bin/python3 tests/x11/realwindow.py build-tests/kovrane --screenshot docs/screenshot.png
+/usr/bin/python3 scripts/lib/scaledshot.py build-tests/kovrane 2 docs/screenshot-200.png
+/usr/bin/python3 tests/x11/languages.py build-tests/kovrane translations --screenshots docs
 desktop_shots ""
-# The root works on a copy of the source: its pictures come out as a tar on
-# descriptor 3, everything else it prints going to the error stream.
-scripts/debian13.sh bash -c 'exec 3>&1 1>&2; scripts/screenshot.sh --desktops -debian13 &&
-    tar -c -C docs desktop-gnome-debian13.png desktop-kde-debian13.png >&3' | tar -x -C docs
+scripts/debian13.sh --out docs docs 'desktop-gnome-debian13.png desktop-kde-debian13.png' \
+    scripts/screenshot.sh --desktops -debian13
 
-scripts/screenshot-windows.sh
+scripts/lib/screenshot-windows.sh

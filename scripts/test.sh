@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Kovrane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what the tests need, builds, and runs every test headless.
+# Installs what the tests need, builds, and runs every test headless: the
+# presets tests, asan and windows-bench of CMakePresets.json, each in its
+# folder (build-tests/, build-asan/, build-windows-bench/).
 #     test.sh [--no-windows] [--leave-out REGEX]
 # --no-windows leaves out the Windows launcher's build and its tests (label windows);
 # --leave-out the tests whose names match REGEX.
@@ -10,13 +12,10 @@ cd "$(dirname "$0")/.."
 
 windows=true
 leave_out=()
-# The Windows build that the Windows tests and the benchmark's smoke run look at.
-windows_build=$PWD/build-windows
 while [ $# -gt 0 ]; do
     case "$1" in
     --no-windows)
         windows=false
-        windows_build=
         ;;
     --leave-out)
         leave_out+=(--exclude-regex "$2")
@@ -65,24 +64,24 @@ finish() {
 
 # The Windows launcher's Qt, the first time on a machine.
 if $windows; then
-    scripts/deps.sh @windows
-    in_background qt scripts/build-windows-qt.sh
+    scripts/lib/deps.sh @windows
+    in_background qt scripts/lib/build-windows-qt.sh
 fi
-scripts/deps.sh @test
-scripts/build.sh -DBUILD_TESTING=ON -DKOVRANE_WINDOWS_BUILD="$windows_build"
-# The widget and launch tests run again built with the sanitizers, where any
+scripts/lib/deps.sh @test @wine @bench
+# Every test, none left out for want of a package.
+scripts/lib/build.sh --complete tests
+# The widget and X11 tests run again built with the sanitizers, where any
 # report fails; that build builds meanwhile.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKOVRANE_SANITIZE=ON \
-    >/dev/null
-in_background asan cmake --build build-asan --parallel "$(nproc)"
-run_tests --test-dir build --label-exclude "$later"
+cmake --preset asan >/dev/null
+in_background asan cmake --build --preset asan --parallel "$(nproc)"
+run_tests --preset tests --label-exclude "$later"
 finish asan
-run_tests --test-dir build-asan --label-regex '^(widgets|x11)$'
+run_tests --preset asan
 
 # The Windows launcher, which the Windows tests run, and the benchmark's floor
-# program beside it, with the picture decoded by the build above.
+# program beside it.
 if $windows; then
     finish qt >&2
-    scripts/windows.sh -DKOVRANE_BENCHMARKS=ON -DKOVRANE_FLOOR_PIXELS="$PWD/build/bench/headerpixels.cpp"
-    run_tests --test-dir build --label-regex "$later"
+    scripts/windows.sh windows-bench
+    run_tests --preset tests --label-regex "$later"
 fi

@@ -12,9 +12,6 @@ cd "$(dirname "$0")/.."
 out=$PWD/build-windows-release
 rm -rf "$out"
 mkdir -p "$out"
-# The zips come out as a tar stream on file descriptor 3, everything else the
-# build prints on standard error.
-scripts/debian13.sh bash -c 'exec 3>&1 1>&2; scripts/windows.sh && cd build-windows &&
-    tar -c kovrane-*-windows-x64*.zip >&3' | tar -x -C "$out"
+scripts/debian13.sh --out build-windows "$out" 'kovrane-*-windows-x64*.zip' scripts/windows.sh
 ls "$out"/kovrane-*-windows-x64.zip "$out"/kovrane-*-windows-x64-standin.zip >/dev/null
 echo "Made the Windows release in $out:" $(cd "$out" && ls)

@@ -131,7 +131,8 @@ def launcher_run(session, kovrane, fake_emulator, extra, gl_expected):
     else:
         raise Failure("Load ROM opens no dialog")
     shown = wait_for("the dialog's list on AT-SPI", lambda: launcher.running() and (
-        found := accessible_dialog(launcher.process.pid)) and "game.rom" in found["cells"] and found)
+        found := accessible_dialog(launcher.process.pid)) and "game.rom" in found["cells"]
+        and found)
     check(shown["folder"] == [launcher.work.name] and shown["filter"] == ["ROM files"]
           and "notes.txt" not in shown["cells"],
           f"GTK's dialog shows the folder {shown['folder']}, the filter {shown['filter']}, "

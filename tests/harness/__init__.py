@@ -3,10 +3,8 @@
 """The tests' harness: what the Python tests, the benchmarks' probes and the
 screenshot scripts share, imported as the package `harness` from tests/ (CTest
 sets PYTHONPATH to it for every Python test; scripts/ and bench/ set it in
-their shell scripts). Debian's python3 runs it all; by hand, from the checkout:
-
-    PYTHONPATH=tests /usr/bin/python3 tests/x11/realwindow.py build/kovrane
-    PYTHONPATH=tests /usr/bin/python3 bench/desktopprobe.py weston build/bench/floor k=build/kovrane
+their shell scripts). Debian's python3 runs it all; how to run a test by hand
+is in docs/testing.md.
 
     processes.py  Failure and check(), saw(), wait_for(), run(); Processes, which
                   stops every process group it started; run_checks(), a test's
@@ -22,6 +20,8 @@ their shell scripts). Debian's python3 runs it all; by hand, from the checkout:
     storm.py      launchers closed one after another, each run judged
     mutter.py     mutter on an Xvfb, as X11 window manager or nested compositor
     desktops.py   a desktop's session: its X server, bus, portal and compositor
+    desktoplauncher.py  a launcher started in a desktop's session, its window
+                  found on the screen by its picture
     udisks.py     a stand-in udisks2 for Plasma's sessions (a program)
     wine.py       kovrane.exe under Wine: a case's prefix, display and Wine
                   session, the launcher and its boxes, Windows' display scale

@@ -218,7 +218,7 @@ def breeze_dark(session):
 
     changed()
     saw(f"Breeze Dark in {settings}" + (f", over its {len(given.splitlines())} lines"
-                                         if given else ""))
+                                        if given else ""))
 
     def back():
         if given is None:
@@ -409,13 +409,13 @@ class Session:
         """The launcher's command in a look: without Qt's GTK theme, in a mount namespace of
         its own with an empty folder over Qt's theme plugins, GTK's among them, as where
         qt6-gtk-platformtheme is not installed (the launcher's process is the command's:
-        the same id)."""
+        the same id), and without the PWD that sh exports, which the session does not give."""
         if not look or look.gtk_theme:
             return [kovrane]
         plugins = sorted(Path("/usr/lib").glob("*/qt6/plugins/platformthemes/libqgtk3.so"))
         check(plugins, "Qt's GTK theme is not installed (qt6-gtk-platformtheme)")
         return ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                'mount -t tmpfs -o ro tmpfs "$1" && shift && exec "$@"', "sh",
+                'mount -t tmpfs -o ro tmpfs "$1" && shift && exec env -u PWD "$@"', "sh",
                 str(plugins[0].parent), kovrane]
 
     def x(self, *argv, display=None):

@@ -48,5 +48,6 @@ def make_locales(names, folder):
 def key(shortcut):
     """xdotool's name of a shortcut's key, as in "Alt+R"."""
     modifier, letter = shortcut.split("+")
-    check(modifier == "Alt" and len(letter) == 1, f"the shortcut {shortcut!r} is not Alt and a letter")
+    check(modifier == "Alt" and len(letter) == 1,
+          f"the shortcut {shortcut!r} is not Alt and a letter")
     return "alt+" + (letter.lower() if letter.isascii() else f"U{ord(letter.lower()):04X}")

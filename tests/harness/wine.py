@@ -54,8 +54,8 @@ WINE_ONLY = [re.compile(line) for line in [
     # Qt 6.4 asks for the DPI awareness that the manifest has already given:
     # Windows refuses with ERROR_ACCESS_DENIED, which Qt takes silently, Wine
     # with ERROR_INVALID_PARAMETER.
-    r"qt\.qpa\.windows: SetProcessDpiAwarenessContext\(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2\) "
-    r"failed: COM error 0x57 +\(.*\)",
+    r"qt\.qpa\.windows: SetProcessDpiAwarenessContext\("
+    r"DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2\) failed: COM error 0x57 +\(.*\)",
     # Wine's EnableNonClientDpiScaling is a stub (ERROR_CALL_NOT_IMPLEMENTED).
     r"EnableNonClientDpiScaling\(\) failed for HWND 0x[0-9a-f]+ \(120\) \(.*\)",
     # Qt 6.4 takes a message box's icon from SHGetStockIconInfo, which in Wine 8
@@ -69,7 +69,8 @@ WINE_ONLY = [re.compile(line) for line in [
     r'QFontDef\(Family="(Fixedsys|MS Sans Serif)", .*',
 ]]
 # A line of Wine's debug output: its thread, class and channel, then the message.
-WINE_DEBUG_LINE = re.compile(r"^[0-9a-f]{4,}:(?:[0-9a-f]{4,}:)?(?:err|warn|fixme|trace):\w+:.*$", re.M)
+WINE_DEBUG_LINE = re.compile(r"^[0-9a-f]{4,}:(?:[0-9a-f]{4,}:)?(?:err|warn|fixme|trace):\w+:.*$",
+                             re.M)
 # What Qt puts on the clipboard for Ctrl+C on a message box: title, text and buttons between rules.
 BOX_RULE = re.compile(r"^-{27}\r?$", re.M)
 # ctest's SKIP_RETURN_CODE: a case that this Wine or this Qt cannot show.
@@ -97,8 +98,9 @@ def start_display(processes, scratch, screen="1024x768x24"):
 
 
 def windows_titled(title):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
-                            capture_output=True, text=True, timeout=30)
+    result = subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+        capture_output=True, text=True, timeout=30)
     return [int(w) for w in result.stdout.split()]
 
 
@@ -130,8 +132,8 @@ class Launcher:
 
     def single_window(self):
         if self.process.poll() is not None:
-            raise Failure(f"kovrane.exe ended with status {self.process.returncode}: {self.printed()}"
-                          f"\n{read(self.wine_output)}")
+            raise Failure(f"kovrane.exe ended with status {self.process.returncode}: "
+                          f"{self.printed()}\n{read(self.wine_output)}")
         windows = windows_titled(TITLE)
         return windows[0] if len(windows) == 1 else None
 
@@ -295,7 +297,8 @@ def session(env, starter, scratch):
 
 
 def run_case(case, body):
-    """A case's whole run (run_checks()) and its exit status, with a line once every check passed."""
+    """A case's whole run (run_checks()) and its exit status, with a line once every check
+    passed."""
     status = run_checks("wine", TIME_LIMIT, body)
     if status == 0:
         print(f"wine {case}: all checks passed")

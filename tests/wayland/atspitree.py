@@ -18,7 +18,8 @@ import pyatspi
 
 
 def node(accessible, depth):
-    children = [node(child, depth - 1) for child in accessible if child is not None] if depth else []
+    children = ([node(child, depth - 1) for child in accessible if child is not None]
+                if depth else [])
     return {"role": accessible.getRoleName(), "name": accessible.name,
             "description": accessible.description, "children": children}
 

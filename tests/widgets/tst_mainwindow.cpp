@@ -1,12 +1,16 @@
 // SPDX-FileCopyrightText: The Kovrane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window as it is built: its widgets, properties, slots, About and Exit,
-// and the program's lifetime around it.
+// The window as it is built: its widgets, properties, slots, About and Exit;
+// and as the program starts it (app/startwindow.cpp): its caption and the
+// program's lifetime around it.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
@@ -15,14 +19,18 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QResource>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 
 #include "header.xpm"
 #include "kovrane_v2_0.h"
 #include "modaldriver.h"
+#include "picture.h"
 #include "qtwarnings.h"
+#include "startwindow.h"
 
 class tst_MainWindow final : public QObject
 {
@@ -36,6 +44,8 @@ private slots:
     void creationAndFocusOrder();
     void picture_data();
     void picture();
+    void fastDecoding_data();
+    void fastDecoding();
     void windowProperties();
     void sizeLimits_data();
     void sizeLimits();
@@ -45,6 +55,7 @@ private slots:
     void about();
     void shortcuts_data();
     void shortcuts();
+    void caption();
     void lifetime_data();
     void lifetime();
 };
@@ -223,6 +234,67 @@ void tst_MainWindow::picture()
     QVERIFY2((offSharp < 0.5) == !enlarged, qPrintable(figures));
 }
 
+// An XPM's lines, as many as its first line says it has.
+static QByteArrayList xpmLines(const char *const *xpm)
+{
+    int width = 0, height = 0, colours = 0;
+    std::sscanf(xpm[0], "%d %d %d", &width, &height, &colours);
+    return QByteArrayList(xpm, xpm + 1 + colours + height);
+}
+
+static QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The pictures built into the window are in the format its own decoders read
+// (picture.h): were one not, the window would show it through Qt's slower
+// reader, the same pixels, and only the start would be slower. Pictures
+// outside that format, which Qt reads, must be handed back to Qt's reader.
+void tst_MainWindow::fastDecoding_data()
+{
+    QTest::addColumn<QByteArrayList>("xpm"); // empty for a PNG
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<bool>("fast");
+
+    QTest::newRow("header.xpm, built in") << xpmLines(headerXpm) << QByteArray() << true;
+    for (const char *name : {"header@2x.png", "header@3x.png"})
+        QTest::newRow(qPrintable(QLatin1String(name) + QStringLiteral(", built in")))
+            << QByteArrayList()
+            << QResource(QStringLiteral(":/") + QLatin1String(name)).uncompressedData() << true;
+    QTest::newRow("XPM, a character a pixel")
+        << QByteArrayList {"2 1 2 1", "a c #ff0000", "b c #0000ff", "ab"} << QByteArray() << false;
+    QTest::newRow("XPM, a transparent colour")
+        << QByteArrayList {"2 1 2 2", "aa c #ff0000", "bb c None", "aabb"} << QByteArray() << false;
+    QTest::newRow("header@2x.png in true colour")
+        << QByteArrayList()
+        << pngOf(QImage(QStringLiteral(":/header@2x.png")).convertToFormat(QImage::Format_RGB32))
+        << false;
+}
+
+void tst_MainWindow::fastDecoding()
+{
+    QFETCH(QByteArrayList, xpm);
+    QFETCH(QByteArray, png);
+    QFETCH(bool, fast);
+
+    std::vector<const char *> lines;
+    for (const QByteArray &line : std::as_const(xpm))
+        lines.push_back(line.constData());
+    const QImage qts = png.isEmpty() ? QImage(lines.data()) : QImage::fromData(png, "png");
+    QVERIFY(!qts.isNull());
+    const QImage decoded = png.isEmpty() ? decodeXpm(lines.data()) : decodePng(png);
+    QVERIFY2(decoded.isNull() != fast,
+        fast ? "not in the format of the window's own decoders: Qt's slower reader would read it"
+             : "the window's own decoders took a picture outside their format");
+    if (fast)
+        QVERIFY(decoded == qts.convertToFormat(QImage::Format_RGB32));
+}
+
 void tst_MainWindow::windowProperties()
 {
     Kovrane_v2_0 window;
@@ -315,6 +387,9 @@ void tst_MainWindow::scaledWithFont()
     QFETCH(int, pointSize);
     QFETCH(qreal, scale);
 
+    // GNOME's font comes with the tests' packages; a build without it says so.
+    if (family == QLatin1String("Cantarell") && !CANTARELL_INSTALLED)
+        QSKIP("fonts-cantarell is not installed (the build said so)");
     const QFont font(family, pointSize);
     QVERIFY2(QFontInfo(font).family() == family, qPrintable(family + " is not installed"));
     const auto restoreFont
@@ -465,6 +540,35 @@ void tst_MainWindow::shortcuts()
     }
 }
 
+// What the title bar shows: the caption the program's start sets over the
+// window's own, there from the moment the window is first shown.
+void tst_MainWindow::caption()
+{
+    class ShownTitle : public QObject
+    {
+    public:
+        QStringList titles; // the window's title at each of its Show events
+    protected:
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<Kovrane_v2_0 *>(object))
+                titles << static_cast<QWidget *>(object)->windowTitle();
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+    Kovrane_v2_0 *window = startWindow(*qApp);
+    qApp->removeEventFilter(&shown);
+    const auto cleanup = qScopeGuard([window] {
+        disconnect(qApp, &QApplication::lastWindowClosed, qApp, nullptr);
+        delete window;
+    });
+
+    QCOMPARE(shown.titles, QStringList {QStringLiteral("Kovrane GUI v2.0")});
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowHandle()->title(), QStringLiteral("Kovrane GUI v2.0"));
+}
+
 void tst_MainWindow::lifetime_data()
 {
     QTest::addColumn<QStringList>("clicks"); // buttons clicked in turn; "close" is the close box
@@ -482,12 +586,9 @@ void tst_MainWindow::lifetime()
     QFETCH(QStringList, clicks);
 
     // The program's own wiring: it ends when its last window closes. Qt's
-    // automatic quit is off here, so that nothing but this connection ends it.
+    // automatic quit is off here, so that nothing but that wiring ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    auto *window = new Kovrane_v2_0(nullptr, nullptr, Qt::Window);
-    window->show();
-    QMetaObject::Connection quitting
-        = connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
+    Kovrane_v2_0 *window = startWindow(*qApp);
     ModalDriver driver;
     for (int i = 0; i < clicks.size() - 1; ++i)
         driver.answer(ModalDriver::cancel());
@@ -504,7 +605,7 @@ void tst_MainWindow::lifetime()
     });
     QTimer::singleShot(10000, qApp, [] { QApplication::exit(99); });
     const int status = QApplication::exec();
-    disconnect(quitting);
+    disconnect(qApp, &QApplication::lastWindowClosed, qApp, nullptr);
     QGuiApplication::setQuitOnLastWindowClosed(true);
 
     QCOMPARE(status, 0);

@@ -58,7 +58,8 @@ def launches(folder):
         pid = args.name[len("launch-"):-len(".args")]
         cmdline = folder / f"launch-{pid}.cmdline"
         found.append((pid, args.read_text(encoding="utf-8").splitlines()[1:],
-                      cmdline.read_text(encoding="utf-8"), (folder / f"launch-{pid}.done").exists()))
+                      cmdline.read_text(encoding="utf-8"),
+                      (folder / f"launch-{pid}.done").exists()))
     return found
 
 
@@ -68,7 +69,8 @@ def wait_for_launches(folder, count):
 
 
 def dialog_path(path):
-    """The path Wine's file dialog gives for a Unix file: drive Z:, forward slashes as Qt returns them."""
+    """The path Wine's file dialog gives for a Unix file: drive Z:, forward slashes as Qt
+    returns them."""
     return "Z:" + str(path)
 
 
@@ -110,8 +112,8 @@ def window(launcher, folder, build, prefix, arguments):
     launcher.exit_quietly()
     saw("Exit: kovrane.exe ended with status 0")
     check(not launches(folder), "something was started")
-    saw(f"nothing from Wine on its manifest or version details ({WATCHED['WINEDEBUG']}), nor from Qt "
-        f"but what Wine alone makes it say")
+    saw(f"nothing from Wine on its manifest or version details ({WATCHED['WINEDEBUG']}), nor "
+        f"from Qt but what Wine alone makes it say")
     if arguments.screenshot:
         save(shot, arguments.screenshot)
 
@@ -156,7 +158,8 @@ def launch(launcher, folder, *_):
 
 
 def bios(launcher, folder, *_):
-    """A BIOS picked first, then a ROM: the emulator gets ROM, then BIOS. Names starting with a dash."""
+    """A BIOS picked first, then a ROM: the emulator gets ROM, then BIOS. Names starting with a
+    dash."""
     rom, firmware = folder / "-cart one.rom", folder / "-bïos ρ.bin"
     rom.write_bytes(b"rom")
     firmware.write_bytes(b"bios")
@@ -175,7 +178,8 @@ def missing_emulator(launcher, folder, *_):
     launcher.choose("Load ROM", "Load a ROM", rom.name)
     box, title, text, reason, _ = launcher.box()
     expected = "Error launching " + dialog_path(rom)
-    check((title, text) == ("Error", expected), f"the box says {title!r}: {text!r}, not {expected!r}")
+    check((title, text) == ("Error", expected),
+          f"the box says {title!r}: {text!r}, not {expected!r}")
     # The launcher names its working folder as Windows writes it.
     folder_name = "Z:" + str(folder).replace("/", "\\")
     check(reason.startswith(f"There is no vexlun2 in {folder_name}:"),
@@ -188,7 +192,8 @@ def missing_emulator(launcher, folder, *_):
     launcher.focus()
     run("xdotool", "key", "alt+s")
     box, title, text, reason, _ = launcher.box()
-    check((title, text) == ("Error", expected), f"the box says {title!r}: {text!r}, not {expected!r}")
+    check((title, text) == ("Error", expected),
+          f"the box says {title!r}: {text!r}, not {expected!r}")
     check(reason.startswith(f"The vexlun2 in {folder_name} is not a program the launcher may run")
           or reason.startswith(f"The system did not start the vexlun2 in {folder_name}: "),
           f"for a vexlun2.exe that is no program the reason is {reason!r}")
@@ -219,7 +224,8 @@ def language(launcher, folder, build, prefix, arguments):
                 [qt[("QPlatformTheme", "OK")]])
     box, *seen = launcher.box(expected[0])
     check(tuple(seen) == expected, f"the box says {seen}, not {expected}")
-    check(expected[3] != ["OK"], "Qt's own Spanish for OK is OK: nothing shows it is Qt's translation")
+    check(expected[3] != ["OK"],
+          "Qt's own Spanish for OK is OK: nothing shows it is Qt's translation")
     saw(f"{pressed}: box {seen[0]!r} saying {seen[1]!r} with Qt's button {seen[3]}")
     launcher.close_box(box, expected[0])
     launcher.focus()
@@ -255,14 +261,16 @@ def standin(exe, folder, env, processes):
          ["  3 argument(s)", f"  ROM : {dialog_path(rom)} (4096 bytes)",
           f"  BIOS: {missing} (cannot be read: No such file or directory)",
           "  extra argument: -x"]),
-        ([dialog_path(folder)], ["  1 argument(s)", f"  ROM : {dialog_path(folder)} (not a regular file)"]),
+        ([dialog_path(folder)],
+         ["  1 argument(s)", f"  ROM : {dialog_path(folder)} (not a regular file)"]),
     ]
     for argv, expected in cases:
         result = subprocess.run(["wine", str(exe), *argv], cwd=folder, env=env, capture_output=True,
                                 stdin=subprocess.DEVNULL, timeout=60)
         lines = result.stdout.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
         check(result.returncode == 0, f"the stand-in ended with {result.returncode} for {argv}")
-        check(lines[:1] and lines[0].startswith("vexlun2 stand-in:"), f"the stand-in printed {lines}")
+        check(lines[:1] and lines[0].startswith("vexlun2 stand-in:"),
+              f"the stand-in printed {lines}")
         check(lines[1:1 + len(expected)] == expected,
               f"for {argv} the stand-in printed {lines[1:]}, not {expected}")
         saw(f"stand-in, {len(argv)} argument(s): {lines[1:1 + len(expected)]}")
@@ -288,7 +296,8 @@ CASES = {"window": window, "no-rom": no_rom, "launch": launch, "bios": bios,
 
 def main():
     parser = case_arguments(__doc__.split("\n\n")[0], [*CASES, "standin"])
-    parser.add_argument("--recorder", type=Path, help="the fake emulator, put in the working folder")
+    parser.add_argument("--recorder", type=Path,
+                        help="the fake emulator, put in the working folder")
     parser.add_argument("--translations", type=Path, default=SOURCE / "translations")
     parser.add_argument("--lconvert", type=Path, help="Qt's lconvert, to read Qt's translations")
     arguments = parser.parse_args()
@@ -305,7 +314,8 @@ def main():
         with session(env, arguments.session, scratch):
             if case == "standin":
                 return standin(build / "vexlun2.exe", folder, env, processes)
-            launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch, arguments.session)
+            launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch,
+                                arguments.session)
             CASES[case](launcher, folder, build, prefix, arguments)
 
     return run_case(case, body)

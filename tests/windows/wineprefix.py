@@ -22,7 +22,8 @@ def make_prefix(prefix, scratch, processes):
         shutil.rmtree(prefix)
     env = wine_environment(prefix, start_display(processes, scratch))
     start = time.monotonic()
-    # wineboot takes 15-20 s of mostly CPU on a quiet machine, and twice that beside the other tests.
+    # wineboot takes 15-20 s of mostly CPU on a quiet machine, and twice that beside the other
+    # tests.
     run("wineboot", "-i", env=env, timeout=100)
     # wineboot returns before the server has written the registry out.
     run("wineserver", "-w", env=env, timeout=40)

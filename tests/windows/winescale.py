@@ -87,7 +87,8 @@ def scaled(launcher, dpi, pixels, screenshot):
 
         sharp, enlarged = resized(drawing), resized(PICTURE.name)
         offset = rmse(top, sharp)
-        check(offset < SHARP, f"the top {width}x{height} differs from {drawing} by {offset:.4f} (RMSE)")
+        check(offset < SHARP,
+              f"the top {width}x{height} differs from {drawing} by {offset:.4f} (RMSE)")
         # The check fails the 1x picture enlarged, which the window would show without the drawing.
         control = rmse(enlarged, sharp)
         check(control >= SHARP, f"the 1x picture enlarged is only {control:.4f} from {drawing}")

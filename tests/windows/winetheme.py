@@ -256,7 +256,8 @@ def focus_moves(launcher, before, scale, scratch, where):
               f"elsewhere, not {reached!r} alone: the frame is not moved from {left!r}")
         area = scaled_area(CONTROLS[reached], scale)
         rows, columns = numpy.nonzero(masks[reached])
-        spans = (columns.max() - columns.min() + 1) / area[2], (rows.max() - rows.min() + 1) / area[3]
+        spans = ((columns.max() - columns.min() + 1) / area[2],
+                 (rows.max() - rows.min() + 1) / area[3])
         check(spans[0] >= 0.6 and spans[1] >= 0.5, f"{where} what Tab drew on {reached!r} spans "
               f"{spans[0]:.0%} of its width and {spans[1]:.0%} of its height: no frame round it")
         shown = float(numpy.median(change_ratios(shot, before, area)[masks[reached]]))
@@ -301,7 +302,8 @@ def alt_letters(launcher, before, scale, scratch, where):
           f"controls with a marked letter, {sorted(marked)}")
     areas = text_areas(scale)
     for text, mask in masks.items():
-        width = underline(shot, before, scaled_area(CONTROLS[text], scale), areas[text], mask, scale)
+        width = underline(shot, before, scaled_area(CONTROLS[text], scale), areas[text], mask,
+                          scale)
         check(width >= 3 * scale, f"{where} what Alt drew in {text!r} holds a line of the text's "
               f"colour {width} pixels wide, not an underline")
     saw(f"{where} Alt held: an underline in each of the {len(masks)} controls with a marked "
@@ -414,7 +416,8 @@ def main():
         speak(theme.language, env, scratch)
         env.update(WATCHED, WINEDEBUG=WATCHED["WINEDEBUG"] + THEME_DEBUG)
         with session(env, arguments.session, scratch):
-            launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch, arguments.session)
+            launcher = Launcher(processes, build / "kovrane.exe", folder, env, scratch,
+                                arguments.session)
             return themed(launcher, theme, qt, env, arguments)
 
     return run_case(arguments.case, body)

@@ -149,7 +149,8 @@ def desktop_case(name, settings, arguments, base_env, scratch, processes):
             x, y, w, h = (value * scale for value in made)
             check(where and abs(where[0] - x) <= 1 and where[1] >= y - 1
                   and where[1] + where[3] <= y + h + 1 and where[0] + where[2] < x + w - 1,
-                  f"{name}: the check box's text ends at {where}, past {made} scaled by {scale:.3f}")
+                  f"{name}: the check box's text ends at {where}, past {made} scaled by "
+                  f"{scale:.3f}")
             placed[text] = tuple(round(value * scale) for value in made)
             continue
         check(where and near(where, made, scale),

@@ -271,7 +271,8 @@ def streams_closed(case, launcher_for):
 
 
 def no_writable_home(home_set):
-    """HOME unset (Qt then takes "/" for it) or a read-only folder: Qt cannot save its dialog state."""
+    """HOME unset (Qt then takes "/" for it) or a read-only folder: Qt cannot save its dialog
+    state."""
     def case_function(case, launcher_for):
         unset = ["HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"]
         extra = {}

@@ -10,9 +10,10 @@ every language. C.UTF-8 is English.
     languages.py KOVRANE TRANSLATIONS [LANGUAGE...] [--screenshots FOLDER]
 
 TRANSLATIONS is the folder of kovrane_LANGUAGE.ts, where the expected texts
-and keys come from; without languages named, every one there. --screenshots keeps the window as it started in each
-language as FOLDER/screenshot-LANGUAGE.png, once every check has passed. The
-locales are made with localedef (Debian's locales package) for LOCPATH.
+and keys come from; without languages named, every one there. --screenshots
+keeps the window as it started in each language as
+FOLDER/screenshot-LANGUAGE.png, once every check has passed. The locales are
+made with localedef (Debian's locales package) for LOCPATH.
 """
 
 import argparse
@@ -58,7 +59,8 @@ def language_case(language, texts, kovrane, env, scratch, processes, screenshots
     def shown(other_than=()):
         if launcher.poll() is not None:
             stderr.seek(0)
-            raise Failure(f"kovrane ended with status {launcher.returncode}: {stderr.read().strip()}")
+            raise Failure(f"kovrane ended with status {launcher.returncode}: "
+                          f"{stderr.read().strip()}")
         return [w for w in visible_windows(launcher.pid) if w not in other_than]
 
     window = wait_for("the launcher's window", lambda: (found := shown()) and len(found) == 1

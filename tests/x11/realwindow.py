@@ -35,7 +35,7 @@ from harness.processes import (Failure, StartedLauncher, check, run, run_checks,
                                wait_for)
 from harness.screen import colours, dark_pixels, difference_from_picture, load, save
 
-CHECK_DISPLAY = SOURCE / "scripts" / "check-display.sh"
+CHECK_DISPLAY = SOURCE / "scripts" / "lib" / "check-display.sh"
 DRAG_SOURCE = Path(__file__).resolve().with_name("dragsource.py")
 TIME_LIMIT = 90  # seconds for the whole run; each wait has its own, shorter limit
 
@@ -130,7 +130,8 @@ class Launcher(StartedLauncher):
             status = self.process.wait(timeout=15)
         except subprocess.TimeoutExpired:
             shown = "still shown" if visible_windows(self.process.pid) else "gone"
-            raise Failure(f"kovrane is still running after the close request; its window is {shown}")
+            raise Failure("kovrane is still running after the close request; its window is "
+                          f"{shown}")
         check(status == 0, f"kovrane ended with status {status} after the close request")
         check(self.output() == "", f"kovrane printed: {self.output()}")
 
@@ -286,7 +287,8 @@ def drag(session):
                 labels[chosen] = (files[0].name, str(files[0]))
             wait_for(f"the labels after dropping {files[0].name}",
                      lambda: atspi.labels(pid) == labels, timeout=5)
-            saw(f"{files[0].name} dragged to {at}: the source said {said[1:]}; AT-SPI shows {labels}")
+            saw(f"{files[0].name} dragged to {at}: the source said {said[1:]}; AT-SPI shows "
+                f"{labels}")
 
     # The drag source heard its drop was taken (above) while the autostart's box was up.
     _, texts = launcher.error_box("the failed start's box")

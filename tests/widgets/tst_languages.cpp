@@ -1,11 +1,6 @@
 // SPDX-FileCopyrightText: The Kovrane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every text the window shows goes through the translation lookup under the
-// window's own context. The test extracts the texts from the sources with
-// lupdate, builds a translation that maps each one of the context
-// "Kovrane_v2_0" to a marked copy, installs it and looks for the marks.
-//
-// Then the shipped translations: each complete and consistent with the
+// The shipped translations: each complete and consistent with the
 // English texts, each text fitting its control, and each chosen from the
 // environment's locale as the launcher starts (in a probe program started
 // with LANG and the like set, on locales made for the test with localedef).
@@ -13,15 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
+#include <QKeySequence>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMap>
@@ -33,127 +26,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include "kovrane_v2_0.h"
-#include "modaldriver.h"
 #include "qtwarnings.h"
 #include "textfit.h"
-
-struct Message
-{
-    QString context;
-    QString source;
-    QString comment; // the disambiguation
-    QString translation;
-    QString type; // the translation's: "unfinished", "vanished", ... or empty when done
-    bool operator==(const Message &other) const
-    {
-        return context == other.context && source == other.source && comment == other.comment;
-    }
-};
-
-// A shortcut becomes another shortcut, so that the translated one can be told
-// from the original when it is in use; any other text is bracketed.
-static QString marked(const QString &source)
-{
-    const QKeySequence shortcut(source, QKeySequence::PortableText);
-    if (shortcut.count() == 1 && shortcut[0].keyboardModifiers() != Qt::NoModifier)
-        return QStringLiteral("Ctrl+") + source;
-    return QStringLiteral("\u27ea") + source + QStringLiteral("\u27eb");
-}
-
-static QList<Message> readTs(const QString &path)
-{
-    QList<Message> messages;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return messages;
-    QXmlStreamReader xml(&file);
-    QString context;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("message")) {
-            Message message {context, {}, {}, {}, {}};
-            while (xml.readNextStartElement()) {
-                if (xml.name() == QLatin1String("source"))
-                    message.source = xml.readElementText();
-                else if (xml.name() == QLatin1String("comment"))
-                    message.comment = xml.readElementText();
-                else if (xml.name() == QLatin1String("translation")) {
-                    message.type = xml.attributes().value(QLatin1String("type")).toString();
-                    message.translation = xml.readElementText();
-                } else
-                    xml.skipCurrentElement();
-            }
-            messages << message;
-        }
-    }
-    return xml.hasError() ? QList<Message>() : messages;
-}
-
-static bool writeMarkedTs(const QString &path, const QList<Message> &messages)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeDTD(QStringLiteral("<!DOCTYPE TS>"));
-    xml.writeStartElement(QStringLiteral("TS"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.1"));
-    xml.writeStartElement(QStringLiteral("context"));
-    xml.writeTextElement(QStringLiteral("name"), QStringLiteral("Kovrane_v2_0"));
-    for (const Message &message : messages) {
-        if (message.context != QLatin1String("Kovrane_v2_0"))
-            continue;
-        xml.writeStartElement(QStringLiteral("message"));
-        xml.writeTextElement(QStringLiteral("source"), message.source);
-        if (!message.comment.isEmpty())
-            xml.writeTextElement(QStringLiteral("comment"), message.comment);
-        xml.writeTextElement(QStringLiteral("translation"), marked(message.source));
-        xml.writeEndElement();
-    }
-    xml.writeEndDocument();
-    return !xml.hasError();
-}
-
-static QString runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit
-        || tool.exitCode() != 0)
-        return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(tool.readAll());
-    return QString();
-}
-
-// The window's texts, by the object that shows them, and the shortcut that
-// goes with each text (none for the title and the labels).
-struct Control
-{
-    const char *object;
-    const char *text;
-    const char *shortcut;
-    const char *shortcutName; // the shortcut text's disambiguation
-};
-static const Control controls[] = {
-    {"Kovrane_v2_0", "Kovrane v2.0", "", ""},
-    {"romButton", "Lo&ad ROM", "Alt+A", "Load ROM"},
-    {"biosButton", "Loa&d BIOS", "Alt+D", "Load BIOS"},
-    {"startButton", "&Start", "Alt+S", "Start"},
-    {"aboutButton", "&About", "Alt+A", "About"},
-    {"romLabel", "No ROM loaded", "", ""},
-    {"autostartCheckBox", "A&utostart ROM file after loading it", "Alt+U", "Autostart"},
-    {"biosLabel", "Using default BIOS", "", ""},
-    {"exitButton", "E&xit", "Alt+X", "Exit"},
-};
+#include "windowtexts.h"
 
 static QStringList shippedLanguages()
 {
@@ -200,20 +77,13 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-class tst_Translation final : public QObject
+class tst_Languages final : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
-
-    void templateIsCurrent();
-    void texts_data();
-    void texts();
-    void boxesAndDialogs_data();
-    void boxesAndDialogs();
 
     void shipped_data();
     void shipped();
@@ -226,179 +96,30 @@ private:
     bool makeLocales();
 
     QTemporaryDir scratch;
-    QList<Message> extracted;
-    QTranslator translator;
-    Kovrane_v2_0 *window = nullptr;
-    QString previousDir;
 };
 
-void tst_Translation::initTestCase()
+void tst_Languages::initTestCase()
 {
-    // A desktop's platform theme may swap in a native dialog no test can drive.
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QVERIFY(scratch.isValid());
-    const QString ts = scratch.filePath(QStringLiteral("extracted.ts"));
-    const QString markedTs = scratch.filePath(QStringLiteral("marked.ts"));
-    const QString qm = scratch.filePath(QStringLiteral("marked.qm"));
-
-    QString failure = runTool(QStringLiteral(LUPDATE),
-        {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
-            QStringLiteral(MAINWINDOW_SOURCE_DIR), QStringLiteral("-ts"), ts});
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    extracted = readTs(ts);
-    QVERIFY2(!extracted.isEmpty(), "lupdate found no texts");
-    QVERIFY(writeMarkedTs(markedTs, extracted));
-    failure = runTool(
-        QStringLiteral(LRELEASE), {QStringLiteral("-silent"), markedTs, QStringLiteral("-qm"), qm});
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY(translator.load(qm));
 }
 
-void tst_Translation::init()
+void tst_Languages::init()
 {
     failOnUnexpectedWarnings();
-    previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(scratch.path()));
-    QVERIFY(QCoreApplication::installTranslator(&translator));
-    window = new Kovrane_v2_0;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QVERIFY(QMetaObject::invokeMethod(window, "languageChange"));
-}
-
-void tst_Translation::cleanup()
-{
-    delete window;
-    QCoreApplication::removeTranslator(&translator);
-    QDir::setCurrent(previousDir);
-}
-
-// The template for translators holds exactly what lupdate finds now.
-void tst_Translation::templateIsCurrent()
-{
-    const QList<Message> shipped = readTs(QStringLiteral(TRANSLATION_TEMPLATE));
-    QVERIFY2(!shipped.isEmpty(), "cannot read " TRANSLATION_TEMPLATE);
-    for (const Message &message : std::as_const(extracted))
-        QVERIFY2(shipped.contains(message),
-            qPrintable(QStringLiteral("missing from the template: %1: %2")
-                           .arg(message.context, message.source)));
-    for (const Message &message : shipped)
-        QVERIFY2(extracted.contains(message),
-            qPrintable(QStringLiteral("no longer in the sources: %1: %2")
-                           .arg(message.context, message.source)));
-}
-
-void tst_Translation::texts_data()
-{
-    QTest::addColumn<QString>("object");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shortcut"); // empty: the widget has none
-
-    for (const Control &control : controls)
-        QTest::newRow(control.object) << control.object << control.text << control.shortcut;
-}
-
-void tst_Translation::texts()
-{
-    QFETCH(QString, object);
-    QFETCH(QString, text);
-    QFETCH(QString, shortcut);
-
-    QWidget *widget
-        = object == window->objectName() ? window : window->findChild<QWidget *>(object);
-    QVERIFY(widget);
-    if (widget == window) {
-        QCOMPARE(window->windowTitle(), marked(text));
-    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
-        QCOMPARE(label->text(), marked(text));
-    } else {
-        auto *button = qobject_cast<QAbstractButton *>(widget);
-        QVERIFY(button);
-        QCOMPARE(button->text(), marked(text));
-        QVERIFY(QKeySequence(marked(shortcut)) != QKeySequence(shortcut));
-        QCOMPARE(button->shortcut(), QKeySequence(marked(shortcut)));
-    }
-}
-
-void tst_Translation::boxesAndDialogs_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<bool>("chooseRom"); // pick a ROM in the dialog; no emulator is there
-    QTest::addColumn<QStringList>("titles"); // of the boxes and dialogs that come up, in order
-    QTest::addColumn<QStringList>("texts"); // how each begins; a file dialog's are its filters
-    QTest::addColumn<bool>("pathAppended"); // to the last text, after the translation
-    QTest::addColumn<QString>("reason"); // how the last box's text under it begins, if it has one
-
-    const QString romFilters = QStringLiteral("ROM files (*.rom *.bin);;All files (*.*)");
-    QTest::newRow("About") << "aboutButton" << false << QStringList {"About"}
-                           << QStringList {"Kovrane GUI V2.0\n"} << false << "";
-    QTest::newRow("no ROM") << "startButton" << false << QStringList {"Error"}
-                            << QStringList {"Please select a ROM file"} << false << "";
-    QTest::newRow("ROM dialog") << "romButton" << false << QStringList {"Load a ROM"}
-                                << QStringList {romFilters} << false << "";
-    QTest::newRow("BIOS dialog") << "biosButton" << false << QStringList {"Load a BIOS"}
-                                 << QStringList {"BIOS files (*.rom *.bin);;All files (*.*)"}
-                                 << false << "";
-    QTest::newRow("cannot start") << "romButton" << true << QStringList {"Load a ROM", "Error"}
-                                  << QStringList {romFilters, "Error launching "} << true
-                                  << "There is no vexlun2 in %1";
-}
-
-void tst_Translation::boxesAndDialogs()
-{
-    QFETCH(QString, button);
-    QFETCH(bool, chooseRom);
-    QFETCH(QStringList, titles);
-    QFETCH(QStringList, texts);
-    QFETCH(bool, pathAppended);
-    QFETCH(QString, reason);
-
-    const QString rom = scratch.filePath(QStringLiteral("game.rom"));
-    QFile romFile(rom);
-    QVERIFY(romFile.open(QIODevice::WriteOnly));
-    romFile.close();
-    ModalDriver driver;
-    if (chooseRom)
-        driver.answer(ModalDriver::choose(rom));
-    driver.answer([](QWidget *widget) { return widget->close(); });
-    window->findChild<QAbstractButton *>(button)->click();
-
-    QCOMPARE(driver.seen.size(), titles.size());
-    for (int i = 0; i < titles.size(); ++i) {
-        QVERIFY(driver.seen[i].answered);
-        QCOMPARE(driver.seen[i].title, marked(titles[i]));
-        const QString path = pathAppended && i == titles.size() - 1 ? rom : QString();
-        const QString &seen = driver.seen[i].text;
-        QVERIFY2(std::any_of(extracted.cbegin(), extracted.cend(),
-                     [&](const Message &message) {
-                         return message.source.startsWith(texts[i])
-                             && seen == marked(message.source) + path;
-                     }),
-            qPrintable(seen));
-    }
-    const QString &seenReason = driver.seen.last().informativeText;
-    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
-    QVERIFY2(reason.isEmpty() ? seenReason.isEmpty()
-                              : std::any_of(extracted.cbegin(), extracted.cend(),
-                                  [&](const Message &message) {
-                                      return message.source.startsWith(reason)
-                                          && seenReason == marked(message.source).arg(folder);
-                                  }),
-        qPrintable(seenReason));
 }
 
 // Each shipped translation holds every text of the template, finished, with
 // what the program fills in or relies on kept: the placeholders, the file
 // patterns, the line breaks, a trailing space. Each control's shortcut is the
 // Alt key of its text's marked letter, and no two controls share one.
-void tst_Translation::shipped_data()
+void tst_Languages::shipped_data()
 {
     QTest::addColumn<QString>("language");
     for (const QString &language : shippedLanguages())
         QTest::newRow(qPrintable(language)) << language;
 }
 
-void tst_Translation::shipped()
+void tst_Languages::shipped()
 {
     QFETCH(QString, language);
 
@@ -500,7 +221,7 @@ static const DesktopFont desktopFonts[] = {
 // and each language's fonts for its script. The window keeps its size at
 // Qt's 12 px font and grows with a larger one. A translation four times as
 // long as English fits nowhere, which shows that the measure can fail.
-void tst_Translation::fits_data()
+void tst_Languages::fits_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pointSize");
@@ -525,7 +246,7 @@ void tst_Translation::fits_data()
     }
 }
 
-void tst_Translation::fits()
+void tst_Languages::fits()
 {
     QFETCH(QString, family);
     QFETCH(int, pointSize);
@@ -542,10 +263,6 @@ void tst_Translation::fits()
     if (!style.isEmpty())
         QApplication::setStyle(style);
 
-    // Not the marked texts of the other tests, but the language's own.
-    delete window;
-    window = nullptr;
-    QCoreApplication::removeTranslator(&translator);
     Translations translations;
     Overlong twice;
     if (!language.isEmpty()) {
@@ -579,7 +296,7 @@ void tst_Translation::fits()
 
 // The locales the table below starts the probe in, made with localedef
 // into the scratch folder, for LOCPATH: C and C.UTF-8 come with the C library.
-bool tst_Translation::makeLocales()
+bool tst_Languages::makeLocales()
 {
     QStringList names {QStringLiteral("de_AT"), QStringLiteral("pt_PT"), QStringLiteral("en_US")};
     for (const QString &language : shippedLanguages())
@@ -607,7 +324,7 @@ bool tst_Translation::makeLocales()
 
 // The launcher's start-up in a locale given by the environment: its texts
 // and Qt's are those of the language expected, or English, byte for byte.
-void tst_Translation::systemLanguage_data()
+void tst_Languages::systemLanguage_data()
 {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("language"); // empty: English
@@ -638,7 +355,7 @@ void tst_Translation::systemLanguage_data()
     QTest::newRow("nothing set") << QStringList {} << "";
 }
 
-void tst_Translation::systemLanguage()
+void tst_Languages::systemLanguage()
 {
     QFETCH(QStringList, environment);
     QFETCH(QString, language);
@@ -727,5 +444,5 @@ void tst_Translation::systemLanguage()
     QCOMPARE(expected["startButton"] == QLatin1String("&Start"), language.isEmpty());
 }
 
-QTEST_MAIN(tst_Translation)
-#include "tst_translation.moc"
+QTEST_MAIN(tst_Languages)
+#include "tst_languages.moc"

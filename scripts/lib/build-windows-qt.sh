@@ -9,7 +9,8 @@
 #
 #   KOVRANE_CACHE   where the cache lives (default ~/.cache/kovrane)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
+source scripts/lib/common.sh
 
 package=qt6-base
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
@@ -65,7 +66,7 @@ options=(
     -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_timezone=OFF
 )
 
-scripts/deps.sh @windows >&2
+scripts/lib/deps.sh @windows >&2
 
 # moc, rcc and uic of the machine's Qt build the Windows Qt and the launcher,
 # so the source is of exactly their version: 6.4.2 on Debian 12, 6.8.2 on 13.
@@ -77,7 +78,7 @@ qt_version=${qt_version%%+*}
 # Vista style's successor on Windows 11) uses graphics views and effects,
 # command link buttons and style sheets, and its MIME types include the XML
 # stream headers whatever the switches say; the patches in
-# windows-qt-patches, named for the Qt they apply to, let those switches save
+# lib/windows-qt-patches, named for the Qt they apply to, let those switches save
 # there too, add switches for two parts that Qt 6.8 builds into every
 # Windows program (QRhi's Direct3D 12 backend and the screens' EDID parser),
 # and mend its Windows styles, which showed no underlines on Alt.
@@ -87,7 +88,7 @@ patches=()
 case $qt_version in
 6.8.*)
     options+=(-DFEATURE_rhi_d3d12=OFF -DFEATURE_edidparser=OFF)
-    patches=("$PWD"/scripts/windows-qt-patches/6.8-*.patch)
+    patches=("$PWD"/scripts/lib/windows-qt-patches/6.8-*.patch)
     ;;
 esac
 
@@ -96,7 +97,6 @@ hash=$( (echo "$debian_version"
     printf '%s\n' "${options[@]}" | sort
     cat "$toolchain" ${patches[@]+"${patches[@]}"}
     x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c 1-12)
-cache=${KOVRANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kovrane}
 prefix=$cache/qt-$qt_version-mingw64-static-$hash
 # One build at a time: another run of this script (scripts/test.sh starts one
 # early, in the background) waits for it and then uses what it made.
@@ -117,14 +117,8 @@ if [ ! -f "$sources/.complete" ]; then
     apt=$(mktemp -d "$cache/apt.XXXXXX")
     trap 'rm -rf "$apt"' EXIT
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$sources"
-    # The first archive and suite named: in deb822 form (debian.sources), or
-    # as a one-line entry, options in brackets and all.
-    read -r uri suite < <(
-        awk '/^URIs:/ { u = $2 } /^Suites:/ && u { print u, $2; exit }' \
-            /etc/apt/sources.list.d/*.sources 2>/dev/null || true
-        awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-            print $i, $(i + 1); exit }' /etc/apt/sources.list 2>/dev/null || true
-    ) || true
+    # The first archive and suite named.
+    read -r uri suite < <(apt_archives) || true
     if [ -z "${suite:-}" ]; then
         echo "build-windows-qt: no Debian archive named in /etc/apt" >&2
         exit 1

@@ -2,22 +2,24 @@
 # SPDX-FileCopyrightText: The Kovrane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs those of the named Debian/Ubuntu packages that are not installed yet.
-#     deps.sh [--print] [--release RELEASE] PACKAGE|@LIST...
+#     deps.sh [--print|--missing] [--release RELEASE] PACKAGE|@LIST...
 # @LIST stands for the packages in scripts/packages/LIST (one a line, # comments);
 # a name with a minus after it (apt's own syntax) is a package kept out, one
 # that another's Recommends would bring, and is left alone where it is already
 # installed. A name followed by releases in brackets, "NAME [debian13]", is
 # for those releases only (os-release's ID and VERSION_ID, as RELEASE names
 # one; by default this machine's). --print prints the packages, one a line,
-# and installs nothing.
+# and installs nothing; --missing prints those of them not installed (the
+# build's check for what its tests need).
 set -euo pipefail
-lists=$(dirname "$0")/packages
+lists=$(dirname "$0")/../packages
 
-print=false
+print=false missing_only=false
 release=$(. /etc/os-release && echo "${ID:-}${VERSION_ID:-}")
 while [ $# -gt 0 ]; do
     case "$1" in
     --print) print=true ;;
+    --missing) missing_only=true ;;
     --release)
         release=$2
         shift
@@ -54,6 +56,10 @@ for package in "${packages[@]}"; do
         installed "$package" || missing+=("$package")
     fi
 done
+if $missing_only; then
+    [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}"
+    exit 0
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()

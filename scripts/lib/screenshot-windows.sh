@@ -8,32 +8,30 @@
 #   docs/screenshot-windows-dark.png  in Windows 11's dark mode (case theme-11-dark)
 # --here takes them on this machine instead, with its Wine and its Qt.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 mkdir -p docs
 if [ "${1:-}" != --here ]; then
-    # The root works on a copy of the source: the pictures come out as a tar on
-    # descriptor 3, everything else it prints going to the error stream.
-    scripts/debian13.sh bash -c 'exec 3>&1 1>&2; scripts/screenshot-windows.sh --here &&
-        tar -c -C docs screenshot-windows.png screenshot-windows-dark.png >&3' | tar -x -C docs
+    scripts/debian13.sh --out docs docs 'screenshot-windows.png screenshot-windows-dark.png' \
+        scripts/lib/screenshot-windows.sh --here
     exit 0
 fi
 
 # The test scripts import the tests' harness, and leave no bytecode in the source tree.
 export PYTHONPATH=$PWD/tests PYTHONDONTWRITEBYTECODE=1
-scripts/deps.sh xvfb xdotool x11-utils imagemagick python3-opencv python3-numpy wine wine64 xclip \
-    binutils-mingw-w64-x86-64
+scripts/lib/deps.sh @wine
 scripts/windows.sh
 # The Wine session's first program and the switch between the modes that the
-# dark case runs, built by the tests' CMake.
-cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
-cmake --build build --target session_windows colourscheme_windows >/dev/null
+# dark case runs, built by the tests' build.
+cmake --preset tests >/dev/null
+cmake --build --preset tests --target session_windows colourscheme_windows >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 /usr/bin/python3 tests/windows/wineprefix.py "$scratch/prefix"
-session=build/tests/windows/session-windows.exe
+session=build-tests/tests/windows/session-windows.exe
 /usr/bin/python3 tests/windows/winelaunch.py window --build build-windows --prefix "$scratch/prefix" \
     --session "$session" --screenshot docs/screenshot-windows.png
 /usr/bin/python3 tests/windows/winetheme.py theme-11-dark --build build-windows \
-    --prefix "$scratch/prefix" --session "$session" --switcher build/tests/windows/colourscheme-windows.exe \
+    --prefix "$scratch/prefix" --session "$session" \
+    --switcher build-tests/tests/windows/colourscheme-windows.exe \
     --screenshot docs/screenshot-windows-dark.png
