@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "application.h"
+#include "gnomedarkstyle.h"
 #include "kovrane_v2_0.h"
 #include "languages.h"
 #include "standardstreams.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     quietTextInputLeaveWarning();
     QApplication app = makeApplication(argc, argv);
     installTranslations(app); // before the window reads its texts
+    followGnomeDarkStyle(); // before the window shows
 
     // The window, under the caption "Kovrane GUI v2.0" that replaces its own
     // (startwindow.cpp), shown, with the program ending as it closes.

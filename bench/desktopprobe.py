@@ -12,7 +12,10 @@ outside, in a session made as tests/desktops/desktop.py makes it (harness/deskto
 Runs alternate the programs, round by round; each ratio is taken to the floor
 of the same round.
 
-    PYTHONPATH=tests desktopprobe.py [--rounds N] DESKTOP FLOOR NAME=PROGRAM...
+    PYTHONPATH=tests desktopprobe.py [--rounds N] [--look LOOK] DESKTOP FLOOR NAME=PROGRAM...
+
+LOOK is the name of one of the desktop's looks (Desktop.looks: "GNOME's dark style"),
+chosen as its settings choose it before the first start and put back after.
 
 PROGRAM is a command line (split as the shell splits it), which may begin with
 `env VARIABLE=VALUE` (env execs the program, whose pid it keeps).
@@ -76,15 +79,21 @@ def one_start(session, screen, program, work):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rounds", type=int, default=10)
+    parser.add_argument("--look", help="a look of the desktop's, by its name")
     parser.add_argument("desktop", choices=sorted(DESKTOPS))
     parser.add_argument("floor", type=Path)
     parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM")
     arguments = parser.parse_args()
     programs = dict(p.split("=", 1) for p in arguments.programs)
     programs["floor"] = str(arguments.floor.resolve())
+    desktop = DESKTOPS[arguments.desktop]
+    looks = {look.name: look for look in desktop.looks}
+    if arguments.look and arguments.look not in looks:
+        parser.error(f"{arguments.desktop} has the looks {sorted(looks)}")
 
     def body(scratch, processes):
-        session = Session(DESKTOPS[arguments.desktop], scratch, processes)
+        session = Session(desktop, scratch, processes)
+        back = looks[arguments.look].choose(session) if arguments.look else None
         screen = Drawing(session)
         work = scratch / "work"
         work.mkdir()
@@ -112,6 +121,8 @@ def main():
         for name in programs:
             print("\t".join([arguments.desktop, "GPU libraries", name,
                              " ".join(figures[name][-1][3]) or "none"]))
+        if back:
+            back()
         return 0
 
     return run_checks(f"desktopprobe-{arguments.desktop}", 600, body)

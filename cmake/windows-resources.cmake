@@ -1,7 +1,9 @@
 # SPDX-FileCopyrightText: The Kovrane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Gives a Windows program of ours its version details and the application
-# manifest (cmake/app.manifest), from the project's version:
+# manifest (cmake/app.manifest), from the project's version, and links it with
+# no time stamp in its header (the same source, the same program) and a map
+# beside it, PROGRAM.exe.map, which the zip's notices are made from:
 #   kovrane_windows_resources(TARGET DESCRIPTION "what Windows shows")
 function(kovrane_windows_resources target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" DESCRIPTION "")
@@ -27,4 +29,6 @@ function(kovrane_windows_resources target)
     target_sources(${target} PRIVATE ${rc})
     # windres reads the manifest itself: a change to it rebuilds the resource.
     set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${KOVRANE_RC_MANIFEST})
+    target_link_options(${target} PRIVATE LINKER:--no-insert-timestamp
+        "LINKER:-Map=$<TARGET_FILE:${target}>.map")
 endfunction()

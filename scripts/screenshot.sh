@@ -9,6 +9,7 @@
 #   desktop-gnome.png, desktop-kde.png                  under mutter and KWin on
 #   desktop-gnome-debian13.png, desktop-kde-debian13.png  Wayland, Debian 12 and 13
 #                                                       (tests/desktops/desktop.py)
+#   desktop-gnome-dark.png, desktop-gnome-dark-debian13.png  GNOME's dark style there
 #   screenshot-windows.png  kovrane.exe under Wine, and screenshot-windows-dark.png in
 #                           Windows 11's dark mode (scripts/lib/screenshot-windows.sh)
 # The Debian 13 pictures are taken in its root (scripts/debian13.sh). Look at
@@ -24,6 +25,9 @@ desktop_shots() {
         /usr/bin/python3 tests/desktops/desktop.py "${desktop#*:}" build-tests/kovrane \
             build-tests/tests/support/fakeemulator --screenshot "docs/desktop-${desktop%%:*}$1.png"
     done
+    /usr/bin/python3 tests/desktops/desktop.py mutter-wayland build-tests/kovrane \
+        build-tests/tests/support/fakeemulator --screenshot "docs/desktop-gnome-dark$1.png" \
+        --look "GNOME's dark style"
 }
 
 scripts/lib/deps.sh @test
@@ -38,7 +42,8 @@ fi
 /usr/bin/python3 scripts/lib/scaledshot.py build-tests/kovrane 2 docs/screenshot-200.png
 /usr/bin/python3 tests/x11/languages.py build-tests/kovrane translations --screenshots docs
 desktop_shots ""
-scripts/debian13.sh --out docs docs 'desktop-gnome-debian13.png desktop-kde-debian13.png' \
+scripts/debian13.sh --out docs docs \
+    'desktop-gnome-debian13.png desktop-kde-debian13.png desktop-gnome-dark-debian13.png' \
     scripts/screenshot.sh --desktops -debian13
 
 scripts/lib/screenshot-windows.sh

@@ -5,7 +5,11 @@
 # source of the Qt the Linux build uses (the version of the machine's own Qt
 # host tools, which build for it), with Debian's MinGW-w64, once per machine.
 # It goes into a cache folder named by the Qt version and a hash of how it is
-# built; a complete one is used as it is. Prints that folder.
+# built; a complete one is used as it is. Prints that folder, which also keeps
+# what the Windows zip's notices and the release's source come from:
+#   source/          the Qt source as built (Debian's patches and ours applied)
+#   source-package   Debian's source package and version, qt6-base_VERSION
+#   source-files     every file of source/ that the build compiled or included
 #
 #   KOVRANE_CACHE   where the cache lives (default ~/.cache/kovrane)
 set -euo pipefail
@@ -96,7 +100,9 @@ esac
 hash=$( (echo "$debian_version"
     printf '%s\n' "${options[@]}" | sort
     cat "$toolchain" ${patches[@]+"${patches[@]}"}
-    x86_64-w64-mingw32-g++-posix --version | head -n 1) | sha256sum | cut -c 1-12)
+    x86_64-w64-mingw32-g++-posix --version | head -n 1
+    # What the folder keeps besides Qt (above): a build without them is built anew.
+    echo source source-package source-files of objects) | sha256sum | cut -c 1-12)
 prefix=$cache/qt-$qt_version-mingw64-static-$hash
 # One build at a time: another run of this script (scripts/test.sh starts one
 # early, in the background) waits for it and then uses what it made.
@@ -153,6 +159,17 @@ cmake -G Ninja -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchai
     { tail -n 40 "$work/configure.log" >&2; exit 1; }
 cmake --build "$work/build" --parallel "$(nproc)" >&2
 cmake --install "$work/build" >/dev/null
+# The files each object was compiled from, as the compiler listed them (its
+# dependency files, which ninja keeps, beside those of build.ninja itself, the
+# CMake files; relative ones from the build folder, and "dir/../" in either),
+# relative to the source: the parts of Qt's source that this build has, which
+# the notices are made from.
+ninja -C "$work/build" -t deps | awk '/^[^ ]/ { object = $1 ~ /\.obj:$/ } object && sub(/^    /, "")' |
+    sort -u |
+    (cd "$work/build" && xargs -d '\n' realpath -m --relative-to="$work/src") |
+    grep -v '^\.\./' | sort -u >"$prefix/source-files"
+echo "${package}_${debian_version#*:}" >"$prefix/source-package"
+mv "$work/src" "$prefix/source"
 # The CPU time it took, user and system, of every process this script waited
 # for (fetching, unpacking, configuring, building): the benchmarks report it.
 # (In this shell: a pipeline's subshell would count only its own children.)

@@ -4,8 +4,8 @@
 """Runs the launcher under a desktop's own compositor or window manager and
 checks it from outside, as a user of that desktop sees and works it.
 
-    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE] [--storm ROUNDS [--count]]
-               [--keep FOLDER]
+    desktop.py DESKTOP KOVRANE FAKE_EMULATOR [--screenshot FILE [--look LOOK]]
+               [--storm ROUNDS [--count]] [--keep FOLDER]
 
 DESKTOP is a row of harness/desktops.py's DESKTOPS, whose Session each run
 has: an X server of its own (Xvfb) with a session bus, the desktop's portal
@@ -39,9 +39,12 @@ what the screen shows, in named cases (cases()), each reported on its own:
   before the next launcher starts;
 - each look of the desktop's that its users pick (Desktop.looks: its dark
   style), chosen as its settings choose it, on a launcher of its own: the window
-  whole as above, its background dark where Qt makes it so there and light
-  elsewhere; Alt+U's tick, standing out 3:1 at least from the empty box; the
-  dialog as above. The setting is put back after;
+  whole as above, its background dark in a dark look and light in a light one,
+  and a dark look's file dialog dark too; Alt+U's tick, standing out 3:1 at least
+  from the empty box; the dialog as above. The setting is put back after;
+- where the desktop tells programs of a change of its style (Desktop.restyle: GNOME's
+  portal), the style changed to its dark one and back while a launcher runs: the window
+  whole as above, dark, then light again;
 - on a Wayland compositor, the close storm: launchers one after another, as
   tests/wayland/closestorm.py closes them on sway, each shown, given keys and closed the
   desktop's first way (its close key, else the frame's close button), must each
@@ -51,7 +54,7 @@ With --storm it makes none of the other checks but runs a storm of that many
 launchers; with --count too, every one whatever happens, and it prints how many
 ended each way. Everything it starts runs in a process group of its own and is
 stopped by its id, whatever happens. --screenshot keeps the screen as the first
-launcher started, once every check has passed.
+launcher started (with --look, the first in that look), once every check has passed.
 """
 
 import argparse
@@ -70,9 +73,9 @@ from harness.desktops import DESKTOPS, Drawing, Session
 from harness.display import close_through_window_manager, visible_windows
 from harness.layout import AUTOSTART, CONTROLS, GAPS, HEIGHT, TOP, WIDTH
 from harness.processes import Failure, check, read_environment, run_checks, saw, wait_for
-from harness.screen import (area_of, background_colour, changed_pixels, colour_at, colours,
-                            column_marks, contrast, contrast_between, dark, hex_colour, rmse,
-                            row_means, same_area, save)
+from harness.screen import (area_of, background_colour, changed_colour, changed_pixels,
+                            colour_at, colours, column_marks, contrast, contrast_between, dark,
+                            hex_colour, rmse, row_means, same_area, save)
 
 TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter limit
 CLOSE_LIMIT = 1.0  # seconds from the desktop's close to the launcher's exit
@@ -100,9 +103,10 @@ BACKGROUND = {
 }
 
 
-def whole_window(launcher, shot, x, y):
+def whole_window(launcher, shot, x, y, dark_look=None):
     """Every control of the layout inside the screen, its text legible, and the window's
-    background around them: dark where the launcher's look is dark, light otherwise."""
+    background around them: dark where the launcher's look is dark (or dark_look says
+    so), light otherwise."""
     sx, sy, sw, sh = launcher.session.screen
     _, _, width, height = launcher.scaled((0, 0, WIDTH, HEIGHT))
     check(sx <= x and sy <= y and x + width <= sx + sw and y + height <= sy + sh,
@@ -120,7 +124,9 @@ def whole_window(launcher, shot, x, y):
               f"the window's background {name} is not plain {background}: {count} colours "
               f"({plain} at its top left): the window may be cut off")
     shown = "dark" if dark(background) else "light"
-    wanted = "dark" if launcher.look and launcher.look.dark else "light"
+    if dark_look is None:
+        dark_look = bool(launcher.look and launcher.look.dark)
+    wanted = "dark" if dark_look else "light"
     check(shown == wanted, f"the window's background is {shown} ({hex_colour(background)}), "
           f"not {wanted}")
     ratios = {name: contrast(content, launcher.scaled(area)) for name, area in TEXTS.items()}
@@ -266,10 +272,16 @@ def moved_window_check(launcher):
         whole_window(launcher, shot, x, y)
 
 
-def button_check(launcher, button, shot):
+def button_check(launcher, button, shot, first):
     """A frame button other than the close must do something: the window must change, and
-    the launcher go on running."""
+    the launcher go on running. The first button, where it is the window's icon
+    (Desktop.icon_menu), is clicked twice, the first click doing nothing there."""
     bx, by = button
+    x, _, width, _ = launcher.on_screen((0, 0, WIDTH, HEIGHT))
+    icon = first and launcher.session.desktop.icon_menu and bx < x + width // 2
+    if icon:
+        launcher.session.click(bx, by)
+        time.sleep(0.5)
     launcher.session.click(bx, by)
     clicked = time.monotonic()
     launcher.wait_for_change(f"the window to change after a click on the frame's button at "
@@ -278,7 +290,8 @@ def button_check(launcher, button, shot):
     # And the launcher still there a second after the click: the change may be its end.
     time.sleep(max(0.0, clicked + 1 - time.monotonic()))
     launcher.running()
-    saw(f"the frame's button at {bx},{by} changes the window")
+    saw(f"the frame's button at {bx},{by} changes the window"
+        + (" (the window's icon, clicked a second time)" if icon else ""))
 
 
 def changed_controls(launcher, before, after):
@@ -448,13 +461,22 @@ def dialog_checks(launcher, focus):
     time.sleep(1)  # the dialog reads its folder
     whose, folder, shown = file_dialog(launcher)
     names = {"GTK": "GTK's", "KDE": "KDE's", "": "Qt's own"}
+    look = ""
+    if launcher.look and launcher.look.dark:
+        # Over the light picture and the dark window, most of what the dialog changes on
+        # the screen is its background.
+        colour = changed_colour(launcher.screenshot("dialog-look.png"), before)
+        check(dark(colour), f"{names[whose]} file dialog is light ({hex_colour(colour)}) "
+              f"in {launcher.look.name}")
+        look = f"dark ({hex_colour(colour)}), "
     expected = launcher.dialog()
     check(whose == expected, f"the file dialog is {names[whose]}, not {names[expected]}"
           + (" (plasma-integration brings it)" if expected == "KDE" else ""))
     work = launcher.work.name if whose == "GTK" else str(launcher.work.resolve())
     check(folder == work and shown.startswith("ROM files"),
           f"{names[whose]} dialog shows the folder {folder!r} and the filter {shown!r}")
-    saw(f"{names[whose]} file dialog, in the folder {folder!r}, with the filter {shown!r}")
+    saw(f"{names[whose]} file dialog, {look}in the folder {folder!r}, with the filter "
+        f"{shown!r}")
     earlier = set(launcher.work.glob("launch-*.args"))  # the earlier cases' launchers' starts
     session.type(ROM)
     time.sleep(0.5)
@@ -584,6 +606,7 @@ class Fixture:
         (self.work / ROM).write_bytes(b"\0" * 16)
         self.shown = None  # the launcher whose window shows
         self.first = None  # (launcher, its first screenshot, x, y)
+        self.look_shots = {}  # the first screenshot of each look's launcher, by its name
         self.started = 0
 
     def launcher(self, name, look=None):
@@ -620,7 +643,7 @@ def frame(fixture):
     x_window_checks(launcher)
     for index in range(len(others)):
         launcher, shot, _, _ = fixture.launcher(f"button-{index}")
-        button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
+        button_check(launcher, frame_checks(launcher, shot)[1][index], shot, index == 0)
         moved_window_check(launcher)
 
 
@@ -648,7 +671,7 @@ def closes(fixture):
 
 def in_look(look):
     """The case of a look: chosen in the desktop's settings, with a launcher of its own
-    started after, which must show its whole window (dark as Qt makes it there, every text
+    started after, which must show its whole window (dark in a dark look, every text
     legible), the check box's tick, and its file dialog. The setting is put back after."""
     def case(fixture):
         fixture.stop()
@@ -656,6 +679,7 @@ def in_look(look):
         try:
             name = re.sub(r"\W+", "-", look.name.lower())
             launcher, shot, x, y = fixture.launcher(name, look)
+            fixture.look_shots[look.name] = shot
             whole_window(launcher, shot, x, y)
             focus = Focus(launcher)
             focus.key("Tab", f"{name}-tab.png")
@@ -667,6 +691,29 @@ def in_look(look):
             back()
 
     return case
+
+
+def restyled(fixture):
+    """GNOME's style changed to dark while a launcher runs, and back: its window follows
+    each change, whole and legible. The setting is put back after."""
+    launcher = fixture.launcher("restyled")[0]
+    restyle = fixture.session.desktop.restyle
+    try:
+        for dark_look, name in ((True, "dark"), (False, "light")):
+            restyle(fixture.session, dark_look)
+
+            def turned():
+                # Drawn still, as a window manager may first frame it anew for the style.
+                shot, x, y = launcher.still(f"{name}.png")
+                place = launcher.on_screen(BACKGROUND["under the picture"])[:2]
+                return (shot, x, y) if dark(colour_at(shot, *place)) == dark_look else None
+
+            whole_window(launcher, *wait_for(f"the window to turn {name}", turned, timeout=10),
+                         dark_look=dark_look)
+    finally:
+        fixture.stop()
+        restyle(fixture.session, False)
+    check(launcher.output() == "", f"kovrane printed: {launcher.output()}")
 
 
 def close_storm(fixture):
@@ -682,6 +729,8 @@ def cases(desktop):
     table = {"the window whole": whole, "the frame": frame, "the keys": keys,
              "the dialog": dialog, "the desktop's closes": closes}
     table.update({f"the window in {look.name}": in_look(look) for look in desktop.looks})
+    if desktop.restyle:
+        table["the window as the style changes"] = restyled
     if desktop.session_type == "wayland":
         table["the close storm"] = close_storm
     return table
@@ -693,6 +742,8 @@ def main():
     parser.add_argument("kovrane", type=Path)
     parser.add_argument("fake_emulator", type=Path)
     parser.add_argument("--screenshot", type=Path)
+    parser.add_argument("--look", help="with --screenshot, the screen as the launcher in "
+                        "this look (a Look's name) first showed, rather than the first's")
     parser.add_argument("--storm", type=int, metavar="ROUNDS", help="instead of the checks, "
                         "that many launchers one after another, each closed after keys")
     parser.add_argument("--count", action="store_true", help="with --storm, every round "
@@ -701,6 +752,9 @@ def main():
                         "logs when a check fails")
     arguments = parser.parse_args()
     desktop = DESKTOPS[arguments.desktop]
+    if desktop.missing and not all(map(shutil.which, desktop.programs)):
+        print(f"skipped: {', '.join(desktop.programs)} missing: {desktop.missing}")
+        return 77
 
     def body(scratch, processes):
         status = 1
@@ -716,9 +770,12 @@ def main():
             if status != 0 and arguments.keep:
                 shutil.copytree(scratch, arguments.keep, dirs_exist_ok=True,
                                 ignore=shutil.ignore_patterns("runtime", "home"))
-        if status == 0 and arguments.screenshot and fixture.first:
+        shot = (fixture.look_shots.get(arguments.look) if arguments.look
+                else fixture.first and fixture.first[1])
+        if status == 0 and arguments.screenshot:
+            check(shot is not None, f"no launcher showed in the look {arguments.look!r}")
             arguments.screenshot.parent.mkdir(parents=True, exist_ok=True)
-            save(area_of(fixture.first[1], fixture.session.screen), arguments.screenshot)
+            save(area_of(shot, fixture.session.screen), arguments.screenshot)
         return status
 
     began = time.monotonic()

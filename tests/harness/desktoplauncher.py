@@ -63,6 +63,10 @@ class Launcher(StartedLauncher):
             shot, difference, self.scale, x, y = wait_for("the window's picture on the screen",
                                                           painted, timeout=timeout)
         except Failure:
+            if self.process.poll() is not None:
+                raise Failure(f"kovrane ({self.name}) did not start: it ended with status "
+                              f"{self.process.returncode} before its window showed; its "
+                              f"standard error: {self.output()[-2000:].strip()}")
             if not found:
                 raise
             raise Failure(f"the window's picture is nowhere on the screen: the nearest, at "

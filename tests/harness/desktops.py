@@ -62,7 +62,16 @@ class Desktop:
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
     programs: tuple = ()  # the commands it needs, named when one is missing
+    # Whether the title bar's first button, left of the caption, is the window's icon, which
+    # opens the compositor's window menu only from the second click after the window shows
+    # (labwc 0.8.3: the first click there does nothing, with either button).
+    icon_menu: bool = False
+    # Where a release may lack it: why its tests are skipped where its programs are missing.
+    missing: str = ""
     looks: tuple = ()  # of Look: the other looks its users pick, each checked
+    # restyle(session, dark) changes the desktop's style to its dark one, or back to its
+    # own, while programs run: where the desktop tells them of the change.
+    restyle: Callable | None = None
 
 
 def environment_file(session, name):
@@ -132,35 +141,50 @@ def gsettings(session, schema, key, *value):
     run("/usr/bin/python3", "-c", GSETTINGS, schema, key, *value, env=session.env)
 
 
-def gnome_dark_style(session):
-    """GNOME's Appearance setting "Dark": GNOME 42 and later set the colour scheme alone
-    (GTK 3's theme stays Adwaita), which the portal gives programs as 1."""
-    gsettings(session, "org.gnome.desktop.interface", "color-scheme", "prefer-dark")
-    wait_for("the portal's colour scheme to be dark",
-             lambda: portal_colour_scheme(session) == 1, timeout=10)
-
-    def back():
-        gsettings(session, "org.gnome.desktop.interface", "color-scheme")
-        wait_for("the portal's colour scheme to be back",
-                 lambda: portal_colour_scheme(session) == 0, timeout=10)
-
-    return back
+# GNOME's Appearance settings write the colour scheme alone (GNOME 42 and later; GTK 3's
+# theme stays Adwaita), which the portal gives programs: its values there.
+GNOME_SCHEMES = {"default": 0, "prefer-dark": 1, "prefer-light": 2}
 
 
-# GNOME's dark style: Qt 6.4 reads no colour scheme; Qt 6.8's GTK theme takes it from the
-# portal but its colours from GTK 3's theme, still light Adwaita, and its own GNOME theme
-# reads it only when it changes while the program runs.
-GNOME_LOOKS = (Look("GNOME's dark style", gnome_dark_style, dark=False),
-               Look("GNOME's dark style without Qt's GTK theme", gnome_dark_style, dark=False,
-                    gtk_theme=False))
+def gnome_colour_scheme(session, scheme):
+    """Sets GNOME's colour scheme (a key of GNOME_SCHEMES) as its Appearance settings do,
+    or resets it (None), once the portal gives programs the new one."""
+    gsettings(session, "org.gnome.desktop.interface", "color-scheme", *([scheme] if scheme
+                                                                        else []))
+    wanted = GNOME_SCHEMES[scheme or "default"]
+    wait_for(f"the portal's colour scheme to be {wanted}",
+             lambda: portal_colour_scheme(session) == wanted, timeout=10)
+
+
+def gnome_style(scheme):
+    """GNOME's Appearance setting for a colour scheme, as a Look's choose()."""
+    def choose(session):
+        gnome_colour_scheme(session, scheme)
+        return lambda: gnome_colour_scheme(session, None)
+
+    return choose
+
+
+def gnome_restyle(session, dark):
+    """GNOME's Appearance setting changed to "Dark" (or back to "Default")."""
+    gnome_colour_scheme(session, "prefer-dark" if dark else None)
+
+
+# GNOME's dark style, which Qt leaves light on both releases and the launcher follows
+# (app/gnomedarkstyle.cpp), with Qt's GTK theme and without; its light one, which
+# leaves the window as the desktop's default does.
+GNOME_LOOKS = (Look("GNOME's dark style", gnome_style("prefer-dark"), dark=True),
+               Look("GNOME's dark style without Qt's GTK theme", gnome_style("prefer-dark"),
+                    dark=True, gtk_theme=False),
+               Look("GNOME's light style", gnome_style("prefer-light"), dark=False))
 
 DESKTOPS = {
     "mutter-wayland": Desktop("wayland", GNOME, start_mutter_wayland, ("key", "button"),
                               dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",),
-                              looks=GNOME_LOOKS),
+                              looks=GNOME_LOOKS, restyle=gnome_restyle),
     "mutter-x11": Desktop("x11", GNOME, start_mutter_x11, ("key", "button", "window manager"),
                           dialog="GTK", portal=GNOME_PORTAL, programs=("mutter",),
-                          looks=GNOME_LOOKS),
+                          looks=GNOME_LOOKS, restyle=gnome_restyle),
 }
 
 
@@ -344,6 +368,20 @@ def start_weston(session):
     return {"WAYLAND_DISPLAY": socket}
 
 
+def start_labwc(session):
+    """labwc, the compositor of Raspberry Pi OS's desktop, nested in the X server through
+    wlroots' X11 backend, drawing in software, with its own default settings (no
+    configuration of the user's), its Xwayland started as a program first wants it; the
+    variables it gives the programs it starts are the session's."""
+    command, env_path = environment_file(session, "labwc")
+    session.start_logged("labwc", ["labwc", "--startup", shlex.join(command)],
+                         WLR_BACKENDS="x11", WLR_RENDERER="pixman")
+    given = wait_for("labwc to start its programs", lambda: env_path.exists() and
+                     read_environment(env_path), timeout=30)
+    return {key: given[key] for key in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY")
+            if key in given}
+
+
 # Breeze Dark: Qt 6.4's own KDE theme reads the colours from kdeglobals, as Plasma 6's
 # platform theme does for Qt 6.8.
 PLASMA_LOOKS = (Look("Breeze Dark", breeze_dark, dark=True),)
@@ -360,6 +398,10 @@ DESKTOPS.update({
                      programs=("xfwm4",)),
     # weston has no close of its own: its windows close by their frames' buttons.
     "weston": Desktop("wayland", {}, start_weston, ("button",), programs=("weston",)),
+    # What labwc sets for its programs where the session has not set it.
+    "labwc": Desktop("wayland", {"XDG_CURRENT_DESKTOP": "labwc:wlroots"}, start_labwc,
+                     ("key", "button"), programs=("labwc",), icon_menu=True,
+                     missing="Debian 12 has no labwc (Debian 13 has 0.8)"),
 })
 
 
@@ -406,17 +448,35 @@ class Session:
         return self.processes.start(argv, env={**self.env, **extra_env}, stdout=log, stderr=log)
 
     def launcher_command(self, kovrane, look=None):
-        """The launcher's command in a look: without Qt's GTK theme, in a mount namespace of
-        its own with an empty folder over Qt's theme plugins, GTK's among them, as where
-        qt6-gtk-platformtheme is not installed (the launcher's process is the command's:
-        the same id), and without the PWD that sh exports, which the session does not give."""
+        """The launcher's command in a look: without Qt's GTK theme, a copy of the launcher
+        that finds Qt's plugins but that theme (without_gtk_theme())."""
         if not look or look.gtk_theme:
             return [kovrane]
-        plugins = sorted(Path("/usr/lib").glob("*/qt6/plugins/platformthemes/libqgtk3.so"))
-        check(plugins, "Qt's GTK theme is not installed (qt6-gtk-platformtheme)")
-        return ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                'mount -t tmpfs -o ro tmpfs "$1" && shift && exec env -u PWD "$@"', "sh",
-                str(plugins[0].parent), kovrane]
+        return [str(self.without_gtk_theme(kovrane))]
+
+    def without_gtk_theme(self, kovrane):
+        """A copy of the launcher that sees Qt's plugins but its GTK theme, as where
+        qt6-gtk-platformtheme is not installed: beside it a qt.conf, which Qt reads from
+        the program's folder, names a plugin folder of links to each of Qt's plugins but
+        that one. Made once a session. A mount over Qt's theme plugins would hide it too,
+        but needs a mount namespace of its own, which a root entered with plain chroot
+        refuses (its / is no mount point: "cannot change root filesystem propagation"),
+        as does a container without the right to mount."""
+        folder = self.scratch / "without-gtk-theme"
+        copy = folder / Path(kovrane).name
+        if copy.exists():
+            return copy
+        found = sorted(Path("/usr/lib").glob("*/qt6/plugins/platformthemes/libqgtk3.so"))
+        check(found, "Qt's GTK theme is not installed (qt6-gtk-platformtheme)")
+        plugins, theme = found[0].parent.parent, found[0]
+        for kind in filter(Path.is_dir, plugins.iterdir()):
+            (folder / "plugins" / kind.name).mkdir(parents=True)
+            for plugin in kind.iterdir():
+                if plugin != theme:
+                    (folder / "plugins" / kind.name / plugin.name).symlink_to(plugin)
+        (folder / "qt.conf").write_text(f"[Paths]\nPlugins={folder / 'plugins'}\n")
+        shutil.copy2(kovrane, copy)
+        return copy
 
     def x(self, *argv, display=None):
         """An X tool run on the X server (or on another display: Xwayland's)."""

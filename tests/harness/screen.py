@@ -161,6 +161,17 @@ def changed_pixels(image, before, fuzz=0.10):
     return int((numpy.sqrt(numpy.mean(difference ** 2, axis=2)) / 255 > fuzz).sum())
 
 
+def changed_colour(image, before, fuzz=0.10):
+    """The most common colour of the pixels that differ between two pictures by more than
+    fuzz: the background of a window that opened over the other."""
+    pixels = load(image)
+    difference = pixels.astype(numpy.float64) - load(before)
+    changed = pixels[numpy.sqrt(numpy.mean(difference ** 2, axis=2)) / 255 > fuzz]
+    check(len(changed), "the pictures are the same")
+    found, counts = numpy.unique(changed, axis=0, return_counts=True)
+    return tuple(int(v) for v in found[counts.argmax()])
+
+
 def resized_picture(drawing, width, height, out):
     """A drawing stretched to a size smoothly, as Qt does: bilinear, as ImageMagick's
     triangle filter is (its reduction filters the whole drawing, as Qt's smooth
