@@ -21,14 +21,17 @@ fi
 export PYTHONPATH=$PWD/tests PYTHONDONTWRITEBYTECODE=1
 scripts/lib/deps.sh @wine
 scripts/windows.sh
-# The switch between the modes that the dark case runs, built by the tests' build.
+# The Wine session's first program and the switch between the modes that the
+# dark case runs, built by the tests' build.
 cmake --preset tests >/dev/null
-cmake --build --preset tests --target colourscheme_windows >/dev/null
+cmake --build --preset tests --target session_windows colourscheme_windows >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-/usr/bin/python3 tests/windows/wine.py prefix "$scratch/prefix"
-/usr/bin/python3 tests/windows/wine.py window --build build-windows --prefix "$scratch/prefix" \
-    --screenshot docs/screenshot-windows.png
-/usr/bin/python3 tests/windows/wine.py theme-11-dark --build build-windows \
-    --prefix "$scratch/prefix" --switcher build-tests/tests/windows/colourscheme-windows.exe \
+/usr/bin/python3 tests/windows/wineprefix.py "$scratch/prefix"
+session=build-tests/tests/windows/session-windows.exe
+/usr/bin/python3 tests/windows/winelaunch.py window --build build-windows --prefix "$scratch/prefix" \
+    --session "$session" --screenshot docs/screenshot-windows.png
+/usr/bin/python3 tests/windows/winetheme.py theme-11-dark --build build-windows \
+    --prefix "$scratch/prefix" --session "$session" \
+    --switcher build-tests/tests/windows/colourscheme-windows.exe \
     --screenshot docs/screenshot-windows-dark.png

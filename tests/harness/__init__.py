@@ -23,6 +23,8 @@ is in docs/testing.md.
     desktoplauncher.py  a launcher started in a desktop's session, its window
                   found on the screen by its picture
     udisks.py     a stand-in udisks2 for Plasma's sessions (a program)
+    wine.py       kovrane.exe under Wine: a case's prefix, display and Wine
+                  session, the launcher and its boxes, Windows' display scale
 
 A test is a script of its folder that ends in run_checks(name, limit, body);
 body(scratch, processes) makes the test's fixture (a display, a compositor, a
