@@ -18,8 +18,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Jobs for each build: the machine is shared with the tests.
-jobs=4
 
 # Builds the .deb from the source folder here into $1, with the release
 # presets (CMakePresets.json), in build-release/ inside it: the build
@@ -29,7 +27,7 @@ jobs=4
 build_deb() {
     rm -rf build-release
     cmake --preset release >/dev/null
-    cmake --build --preset release --parallel "$jobs" >/dev/null
+    cmake --build --preset release --parallel "$(nproc)" >/dev/null
     cpack --preset release -G DEB >/dev/null
     find build-release/packages -maxdepth 1 \( -name '*.deb' -o -name '*.ddeb' \) -exec cp {} "$1/" \;
     rm -rf build-release

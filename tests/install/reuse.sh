@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Kovrane developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every file of the source carries its licence and copyright, as the REUSE
-# specification has it: `reuse lint` passes on the source tree, and fails,
+# Every file of the source carries its licence and copyright in REUSE's form
+# (SPDX lines, or .reuse/dep5): `reuse lint` passes on the source tree, and fails,
 # naming the file, where one file of each kind that carries its own header
 # has lost it (so that .reuse/dep5 covers no code by a pattern too wide).
 #     reuse.sh SOURCE_DIR
