@@ -53,7 +53,7 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
 
     languageChange();
     layOut();
-    followScreen(this, [this] { layOut(); });
+    followScreen(this, [this](QSize room) { layOut(room); });
 
     connect(exitButton, &QPushButton::clicked, this, &Kovrane_v2_0::exitButton_clicked);
     connect(romButton, &QPushButton::clicked, this, &Kovrane_v2_0::romButton_clicked);
@@ -70,13 +70,14 @@ Kovrane_v2_0::Kovrane_v2_0(QWidget *parent, const char *name, Qt::WindowFlags fl
 // text's width grows with the pixel size, also where Japanese or Chinese
 // letters come from another font at that size. A display scale leaves the
 // font at 12 px logical pixels. Where the window so grown would not fit its
-// screen, it is laid out smaller, with a smaller font (screenfit.cpp), and
-// again whenever its screen or the screen's available area changes.
+// screen, or the room the window system gives it, it is laid out smaller,
+// with a smaller font (screenfit.cpp), and again whenever its screen or the
+// screen's available area changes.
 // Absolute positions, no layout: the window is cut off when shrunk, never
 // rearranged.
-void Kovrane_v2_0::layOut()
+void Kovrane_v2_0::layOut(QSize room)
 {
-    const LayoutScale fit = scaleToFit(this, QSize(330, 500));
+    const LayoutScale fit = scaleToFit(this, QSize(330, 500), room);
     const bool again = layoutScale.scale > 0, changed = !(fit == layoutScale);
     auto scaled = [scale = fit.scale](int length) { return qRound(length * scale); };
     if (changed) {

@@ -70,7 +70,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void layOut();
+    void layOut(QSize room = QSize());
     void chooseRom(const QString &path);
     void chooseBios(const QString &path);
     void reportLaunchFailure();

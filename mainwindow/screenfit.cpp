@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -61,10 +62,13 @@ int desktopFontPixels(const QWidget *window)
     return QFontInfo(QFont(QApplication::font(window), window)).pixelSize();
 }
 
-LayoutScale scaleToFit(const QWidget *window, QSize made)
+LayoutScale scaleToFit(const QWidget *window, QSize made, QSize room)
 {
-    return scaleToFit(desktopFontPixels(window), made, frameOf(window),
-        window->screen()->availableGeometry().size());
+    const QMargins frame = frameOf(window);
+    QSize available = window->screen()->availableGeometry().size();
+    if (room.isValid())
+        available = available.boundedTo(room.grownBy(frame));
+    return scaleToFit(desktopFontPixels(window), made, frame, available);
 }
 
 void keepOnScreen(QWidget *window)
@@ -81,14 +85,21 @@ void keepOnScreen(QWidget *window)
 
 namespace {
 
-// The window's events that can bring a new frame or a new screen: an X11
-// window manager's frame is known once it has placed the window, which Qt
-// tells as a move; the frame Qt draws on Wayland once the window is first
+// The window's events that can bring a new frame, a new screen or less room:
+// an X11 window manager's frame is known once it has placed the window, which
+// Qt tells as a move; the frame Qt draws on Wayland once the window is first
 // exposed. And the signals of the screen it is on.
+//
+// On Wayland Qt knows neither the panels (its available area is the whole
+// screen) nor the frame a compositor draws, so the window can be laid out too
+// large for the room left: labwc, which keeps a margin or a panel clear, then
+// gives the new window the size that fits there as it maps it. That size,
+// given before the window is first active, is the room it is laid out for.
+// Later, the user makes it smaller: it is cut off, not scaled.
 class ScreenFollower : public QObject
 {
 public:
-    ScreenFollower(QWidget *window, std::function<void()> layOut)
+    ScreenFollower(QWidget *window, std::function<void(QSize)> layOut)
         : QObject(window)
         , layOut(std::move(layOut))
     {
@@ -102,16 +113,30 @@ public:
         switch (event->type()) {
         case QEvent::ScreenChangeInternal:
             watch(window->screen());
-            layOut();
+            room = QSize();
+            layOut(room);
             break;
         case QEvent::Show:
             if (watched == window && window->windowHandle())
                 window->windowHandle()->installEventFilter(this); // again: replaces the first
-            layOut();
+            layOut(room);
             break;
         case QEvent::Expose:
         case QEvent::Move:
-            layOut();
+            layOut(room);
+            break;
+        case QEvent::WindowActivate:
+            mapped = true;
+            break;
+        case QEvent::Resize:
+            if (watched == window && event->spontaneous() && !mapped) {
+                const QSize given = static_cast<QResizeEvent *>(event)->size();
+                const QSize laidOut = window->maximumSize();
+                if (given.width() < laidOut.width() || given.height() < laidOut.height()) {
+                    room = given;
+                    layOut(room);
+                }
+            }
             break;
         default:
             break;
@@ -123,17 +148,21 @@ private:
     void watch(QScreen *screen)
     {
         disconnect(screenWatched);
-        screenWatched
-            = connect(screen, &QScreen::availableGeometryChanged, this, [this] { layOut(); });
+        screenWatched = connect(screen, &QScreen::availableGeometryChanged, this, [this] {
+            room = QSize();
+            layOut(room);
+        });
     }
 
-    std::function<void()> layOut;
+    std::function<void(QSize)> layOut;
     QMetaObject::Connection screenWatched;
+    QSize room; // the window system's, where it gave less than the layout
+    bool mapped = false; // once first active
 };
 
 } // namespace
 
-void followScreen(QWidget *window, std::function<void()> layOut)
+void followScreen(QWidget *window, std::function<void(QSize room)> layOut)
 {
     new ScreenFollower(window, std::move(layOut));
 }

@@ -40,8 +40,9 @@ int desktopFontPixels(const QWidget *window);
 
 // The same for the window as it is now: the desktop's font for it, the frame
 // the window system has put round it (none before it is shown) and the
-// available area of its screen.
-LayoutScale scaleToFit(const QWidget *window, QSize made);
+// available area of its screen, or the `room` the window system has given
+// the window where that is less (followScreen()).
+LayoutScale scaleToFit(const QWidget *window, QSize made, QSize room = QSize());
 
 // Moves the window, framed, inside its screen's available area where it
 // stands out of it and fits there.
@@ -49,7 +50,8 @@ void keepOnScreen(QWidget *window);
 
 // Calls `layOut` whenever what scaleToFit() reads may have changed: the
 // window shown or framed, moved to another screen, that screen's available
-// area changed.
-void followScreen(QWidget *window, std::function<void()> layOut);
+// area changed, the window given less room than its size as it is mapped. It
+// passes that room, or an invalid size where none was given.
+void followScreen(QWidget *window, std::function<void(QSize room)> layOut);
 
 #endif // SCREENFIT_H

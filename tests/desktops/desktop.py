@@ -69,7 +69,7 @@ from harness import atspi
 from harness import storm as storms
 from harness.cases import run_cases
 from harness.desktoplauncher import Launcher
-from harness.desktops import DESKTOPS, Drawing, Session
+from harness.desktops import DESKTOPS, Drawing, Session, skip_reason
 from harness.display import close_through_window_manager, visible_windows
 from harness.layout import AUTOSTART, CONTROLS, GAPS, HEIGHT, TOP, WIDTH
 from harness.processes import Failure, check, read_environment, run_checks, saw, wait_for
@@ -757,8 +757,8 @@ def main():
                         "logs when a check fails")
     arguments = parser.parse_args()
     desktop = DESKTOPS[arguments.desktop]
-    if desktop.missing and not all(map(shutil.which, desktop.programs)):
-        print(f"skipped: {', '.join(desktop.programs)} missing: {desktop.missing}")
+    if skip_reason(desktop):
+        print(f"skipped: {skip_reason(desktop)}")
         return 77
 
     def body(scratch, processes):

@@ -38,7 +38,7 @@ from desktop import (AUTOSTART, CLOSE_LIMIT, CONTROLS, ROM, TEXTS, indicator, ne
                      title_bar, whole_window)
 from harness.cases import run_cases
 from harness.desktoplauncher import Launcher
-from harness.desktops import DESKTOPS, Session
+from harness.desktops import DESKTOPS, Session, skip_reason
 from harness.display import visible_windows, window_origin, window_size
 from harness.layout import HEIGHT, TOP, WIDTH
 from harness.processes import check, run_checks, saw, wait_for
@@ -48,6 +48,10 @@ TIME_LIMIT = 240  # seconds for the whole run; each wait has its own, shorter li
 # The desktops' fonts, in their own settings, which Qt's platform theme for each reads.
 GTK_SANS_12 = {"gtk-3.0/settings.ini": "[Settings]\ngtk-font-name=Sans 12\n"}
 CANTARELL_11 = {"gtk-3.0/settings.ini": "[Settings]\ngtk-font-name=Cantarell 11\n"}
+# A 36 px panel along the top, as labwc keeps it clear: its margin (Raspberry Pi OS's
+# panel, a layer-shell client, takes its place the same way).
+LABWC_TOP_36 = {"labwc/rc.xml": '<?xml version="1.0"?>\n<labwc_config>\n'
+                '  <margin top="36" />\n</labwc_config>\n'}
 NOTO_SANS_10 = {"kdeglobals": "[General]\nfont=Noto Sans,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1\n"}
 # The layout's scales the window may have on the screen, in device pixels: shrunk to
 # its smallest (a 9 px font, 0.78) up to a 16 px font at 175 %.
@@ -61,7 +65,9 @@ class Screen:
     desktop: str  # a row of DESKTOPS
     size: tuple  # the X server's; a nested compositor's screen is 24x48 smaller
     files: dict  # the desktop's settings, under ~/.config
-    panel: int = 0  # a panel's height along the top, its strut set as a panel sets it
+    # A panel's height along the top: on X11 a window with its strut, as a panel sets it;
+    # on Wayland the compositor's own, which `files` set.
+    panel: int = 0
     qt_scale: str = ""  # QT_SCALE_FACTOR, as a desktop's display scale sets it for Qt
     # The X screen's size changed to this (RandR) once the window shows, as a monitor's
     # mode is changed, and the checks made after.
@@ -70,6 +76,7 @@ class Screen:
 
 SCREENS = {
     "xfwm4-800x480": Screen("xfwm4", (800, 480), GTK_SANS_12, panel=36),
+    "labwc-800x480": Screen("labwc", (800, 480), LABWC_TOP_36, panel=36),
     "mutter-x11-1024x600": Screen("mutter-x11", (1024, 600), CANTARELL_11),
     "mutter-wayland-1024x600": Screen("mutter-wayland", (1048, 648), CANTARELL_11),
     "kwin-x11-1280x800": Screen("kwin-x11", (1280, 800), NOTO_SANS_10),
@@ -146,14 +153,11 @@ class Fixture:
         missing = [tool for tool in desktop.programs if not shutil.which(tool)]
         check(not missing, f"{', '.join(missing)} missing (scripts/packages/test)")
         self.screen = screen
-        self.session = Session(desktop, scratch, processes, screen.size)
-        config = Path(self.session.env["HOME"]) / ".config"
-        for name, text in screen.files.items():
-            (config / name).parent.mkdir(parents=True, exist_ok=True)
-            (config / name).write_text(text)
+        self.session = Session(desktop, scratch, processes, screen.size, screen.files)
         if screen.qt_scale:
             self.session.env["QT_SCALE_FACTOR"] = screen.qt_scale
-        self.panel = top_panel(self.session, screen.panel) if screen.panel else None
+        x11_panel = screen.panel and desktop.session_type == "x11"
+        self.panel = top_panel(self.session, screen.panel) if x11_panel else None
         self.work = scratch / "work"
         self.work.mkdir()
         shutil.copy(fake_emulator, self.work / "vexlun2")
@@ -334,6 +338,9 @@ def main():
     parser.add_argument("--screenshot", type=Path)
     arguments = parser.parse_args()
     screen = SCREENS[arguments.screen]
+    if skip_reason(DESKTOPS[screen.desktop]):
+        print(f"skipped: {skip_reason(DESKTOPS[screen.desktop])}")
+        return 77
 
     def body(scratch, processes):
         fixture = Fixture(screen, str(arguments.kovrane.resolve()), arguments.fake_emulator,

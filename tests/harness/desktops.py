@@ -74,6 +74,13 @@ class Desktop:
     restyle: Callable | None = None
 
 
+def skip_reason(desktop):
+    """Why the desktop's tests are skipped here, if they are: a release without it."""
+    if desktop.missing and not all(map(shutil.which, desktop.programs)):
+        return f"{', '.join(desktop.programs)} missing: {desktop.missing}"
+    return ""
+
+
 def environment_file(session, name):
     """A command, for a compositor to run as it runs the session's programs, that
     writes the environment it was given to a file, and the file."""
@@ -380,6 +387,16 @@ def start_labwc(session):
                          WLR_BACKENDS="x11", WLR_RENDERER="pixman")
     given = wait_for("labwc to start its programs", lambda: env_path.exists() and
                      read_environment(env_path), timeout=30)
+    # Its screen is the window wlroots opens, 1024x768, and follows that window's size.
+    width, height = session.size
+    if (width, height) != (1024, 768):
+        tree = session.x("xwininfo", "-root", "-children")
+        window = re.search(r"^\s+(0x[0-9a-f]+) .*1024x768\+", tree, re.M)
+        check(window, f"no window of labwc's screen on the X server: {tree}")
+        window = window[1]
+        session.x("xdotool", "windowsize", window, str(width), str(height))
+        wait_for(f"labwc's screen at {width}x{height}", lambda: f"{width}x{height}+0+0" in
+                 session.x("xwininfo", "-id", window), timeout=10)
     return {key: given[key] for key in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY")
             if key in given}
 
@@ -411,7 +428,9 @@ class Session:
     """The X server (of size pixels), the session bus and portal, and the desktop's
     compositor."""
 
-    def __init__(self, desktop, scratch, processes, size=SCREEN):
+    def __init__(self, desktop, scratch, processes, size=SCREEN, config=None):
+        """config: the user's settings, files by their paths under ~/.config, there before
+        the desktop starts."""
         self.desktop, self.scratch, self.processes = desktop, scratch, processes
         self.size = size
         # Of the launchers' layout in each look (None: the desktop's own), once the first is
@@ -421,6 +440,9 @@ class Session:
         runtime.mkdir(mode=0o700)
         home = scratch / "home"
         home.mkdir()
+        for name, text in (config or {}).items():
+            (home / ".config" / name).parent.mkdir(parents=True, exist_ok=True)
+            (home / ".config" / name).write_text(text)
         self.env = {"PATH": "/usr/bin:/bin", "HOME": str(home), "LANG": "C.UTF-8",
                     "USER": os.environ.get("USER", "root"), "XDG_RUNTIME_DIR": str(runtime),
                     "XDG_SESSION_TYPE": desktop.session_type, **desktop.variables}
