@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the launcher on a small screen, under the desktop its users have there, with
 that desktop's font, and checks from outside that the whole window can be seen and
-worked: a 7-inch 800x480 panel under Xfce with a top panel, a netbook's 1024x600
+worked: a 7-inch 800x480 panel under Xfce and under labwc (Raspberry Pi OS's), each
+with a top panel, a netbook's 1024x600
 under GNOME, a handheld's 1280x800 under Plasma, and 1080p at 175 % under GNOME.
 
     smallscreen.py SCREEN KOVRANE FAKE_EMULATOR [--screenshot FILE]
