@@ -11,6 +11,8 @@
 #include <QDBusVariant>
 #include <QObject>
 #include <QPalette>
+#include <QTimer>
+#include <QWidget>
 
 #include <dlfcn.h>
 
@@ -96,13 +98,15 @@ public:
     {
     }
 
-    void follow(bool dark)
+    // Whether the colours changed.
+    bool follow(bool dark)
     {
         if (dark == isDark)
-            return;
+            return false;
         isDark = dark;
         preferDarkGtk(dark);
         QApplication::setPalette(dark ? darkPalette() : light);
+        return true;
     }
 
 public slots:
@@ -111,8 +115,18 @@ public slots:
     void settingChanged(const QDBusMessage &change)
     {
         const QVariantList arguments = change.arguments();
-        if (arguments.size() == 3 && arguments[0] == appearance && arguments[1] == colorScheme)
-            follow(darkScheme(arguments[2]));
+        if (arguments.size() != 3 || arguments[0] != appearance || arguments[1] != colorScheme
+            || !follow(darkScheme(arguments[2])))
+            return;
+        // GNOME's window manager restyles its frames at the same moment, and
+        // under mutter on X11 the window's repaint for the new colours is at
+        // times lost there: the screen keeps the old ones until the window is
+        // next drawn (bench/RESULTS.md, "GNOME's dark style followed by the
+        // launcher"). So it is drawn once more, once the frames are done.
+        QTimer::singleShot(500, this, [] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                window->update();
+        });
     }
 
 private:
