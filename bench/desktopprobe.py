@@ -14,6 +14,10 @@ of the same round.
 
     PYTHONPATH=tests desktopprobe.py [--rounds N] [--look LOOK] DESKTOP FLOOR NAME=PROGRAM...
 
+DESKTOP is a row of harness/desktops.py's DESKTOPS, or of harness/smallscreens.py's
+SCREENS: that desktop on that small screen, with its font and panel (a change of the
+screen's size is not made).
+
 LOOK is the name of one of the desktop's looks (Desktop.looks: "GNOME's dark style"),
 chosen as its settings choose it before the first start and put back after.
 
@@ -34,6 +38,7 @@ from pathlib import Path
 
 from harness.desktops import DESKTOPS, Drawing, Session
 from harness.processes import Failure, run_checks
+from harness.smallscreens import SCREENS, small_screen
 
 SETTLE = 1.0  # seconds from the window shown to the RSS sample
 QUIET = 0.5  # seconds without drawing on the screen before a start
@@ -80,19 +85,21 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--look", help="a look of the desktop's, by its name")
-    parser.add_argument("desktop", choices=sorted(DESKTOPS))
+    parser.add_argument("desktop", choices=sorted({*DESKTOPS, *SCREENS}))
     parser.add_argument("floor", type=Path)
     parser.add_argument("programs", nargs="+", metavar="NAME=PROGRAM")
     arguments = parser.parse_args()
     programs = dict(p.split("=", 1) for p in arguments.programs)
     programs["floor"] = str(arguments.floor.resolve())
-    desktop = DESKTOPS[arguments.desktop]
+    small = SCREENS.get(arguments.desktop)
+    desktop = DESKTOPS[small.desktop if small else arguments.desktop]
     looks = {look.name: look for look in desktop.looks}
     if arguments.look and arguments.look not in looks:
         parser.error(f"{arguments.desktop} has the looks {sorted(looks)}")
 
     def body(scratch, processes):
-        session = Session(desktop, scratch, processes)
+        session, _panel = (small_screen(small, scratch, processes) if small
+                           else (Session(desktop, scratch, processes), None))
         back = looks[arguments.look].choose(session) if arguments.look else None
         screen = Drawing(session)
         work = scratch / "work"
