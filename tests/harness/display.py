@@ -25,6 +25,15 @@ def start_session_bus(processes, log, env=None, argv_prefix=(), address=None):
     return start_reporting(processes, argv, log, env=env)
 
 
+def start_accessibility_bus(env, argv_prefix=()):
+    """AT-SPI's bus, started on the session bus before any launcher, as a desktop session
+    starts it: a launcher with AT-SPI on that starts it itself can learn its owner before
+    the signal that it has one, and Qt then warns that the two differ
+    (qt.dbus.integration: "name 'org.a11y.Bus' had owner '' but we thought it was ...")."""
+    run(*argv_prefix, "dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+        "/org/a11y/bus", "org.a11y.Bus.GetAddress", env=env)
+
+
 def visible_windows(pid, env=None, only_visible=True):
     """The X windows of a process, as xdotool finds them by their _NET_WM_PID."""
     result = subprocess.run(["xdotool", "search", *(["--onlyvisible"] if only_visible else []),

@@ -9,7 +9,7 @@ import socket
 import struct
 import time
 
-from harness.display import start_session_bus
+from harness.display import start_accessibility_bus, start_session_bus
 from harness.processes import Failure, run, wait_for
 
 AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
@@ -57,9 +57,10 @@ class Session:
         return started
 
     def start_bus(self):
-        """A session bus of nobody's own, on which Qt serves AT-SPI."""
+        """A session bus of nobody's own, on which Qt serves AT-SPI, with AT-SPI's bus."""
         self.env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(
             self.processes, self.scratch / "dbus.log", env=self.env, argv_prefix=AS_NOBODY)
+        start_accessibility_bus(self.env, AS_NOBODY)
 
     def tool(self, *argv):
         return run(*AS_NOBODY, *argv, env=self.env)

@@ -32,8 +32,8 @@ from pathlib import Path
 
 from harness import atspi
 from harness.cases import run_cases
-from harness.display import (close_request, start_session_bus, start_xvfb, visible_windows,
-                             window_size)
+from harness.display import (close_request, start_accessibility_bus, start_session_bus,
+                             start_xvfb, visible_windows, window_size)
 from harness.layout import AUTOSTART, CONTROLS
 from harness.processes import check, run, run_checks, saw, wait_for
 from harness.screen import dark_pixels
@@ -185,6 +185,7 @@ def test(arguments, scratch, processes):
     env.update(XDG_RUNTIME_DIR=str(runtime), LANG="C.UTF-8")
     env["DISPLAY"] = start_xvfb(processes, scratch / "xvfb.log", "1024x768x24")
     env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, scratch / "dbus.log", env=env)
+    start_accessibility_bus(env)
     os.environ.update(env)  # for AT-SPI in this process
 
     def case(name, settings):

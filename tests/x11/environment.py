@@ -26,7 +26,8 @@ from pathlib import Path
 
 from harness import atspi
 from harness.cases import run_cases
-from harness.display import close_request, start_session_bus, start_xvfb, visible_windows
+from harness.display import (close_request, start_accessibility_bus, start_session_bus,
+                             start_xvfb, visible_windows)
 from harness.processes import Failure, Processes, check, run, run_checks, saw, wait_for
 
 TIME_LIMIT = 240  # seconds for every case together (the sanitizer build is slow)
@@ -420,11 +421,7 @@ def main():
         env["DISPLAY"] = start_xvfb(processes, scratch / "xvfb-shared.log")
         env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, scratch / "dbus.log",
                                                             env=env)
-        # The accessibility bus up before any launcher, as a desktop session starts it: a
-        # launcher that starts it itself (the case with AT-SPI on) can learn its owner
-        # before the signal that it has one, and Qt then warns that the two differ.
-        run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-            "org.a11y.Bus.GetAddress", env=env)
+        start_accessibility_bus(env)
         os.environ.update(env)  # for AT-SPI in this process
         cases = {name: lambda name=name: run_case(name, CASES[name], kovrane, emulator, scratch,
                                                   env) for name in chosen}

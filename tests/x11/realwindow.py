@@ -28,8 +28,8 @@ from pathlib import Path
 
 from harness import atspi
 from harness.cases import run_cases
-from harness.display import (close_request, start_session_bus, start_xvfb, visible_windows,
-                             window_origin, window_size, window_title)
+from harness.display import (close_request, start_accessibility_bus, start_session_bus,
+                             start_xvfb, visible_windows, window_origin, window_size, window_title)
 from harness.layout import ACCESSIBLE, AUTOSTART, CONTROLS, GAPS, SOURCE, TITLE, TOP
 from harness.processes import (Failure, StartedLauncher, check, run, run_checks, saw,
                                wait_for)
@@ -150,6 +150,7 @@ class Session:
         env["DISPLAY"] = start_xvfb(processes, scratch / "xvfb.log")
         env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, scratch / "dbus.log",
                                                             env=env)
+        start_accessibility_bus(env)
         os.environ.update(env)  # for AT-SPI, Xlib and the X tools in this process
         self.env = env
         self.looked_at = None
