@@ -277,16 +277,10 @@ def moved_window_check(launcher):
         whole_window(launcher, shot, x, y)
 
 
-def button_check(launcher, button, shot, first):
+def button_check(launcher, button, shot):
     """A frame button other than the close must do something: the window must change, and
-    the launcher go on running. The first button, where it is the window's icon
-    (Desktop.icon_menu), is clicked twice, the first click doing nothing there."""
+    the launcher go on running."""
     bx, by = button
-    x, _, width, _ = launcher.on_screen((0, 0, WIDTH, HEIGHT))
-    icon = first and launcher.session.desktop.icon_menu and bx < x + width // 2
-    if icon:
-        launcher.session.click(bx, by)
-        time.sleep(0.5)
     launcher.session.click(bx, by)
     clicked = time.monotonic()
     launcher.wait_for_change(f"the window to change after a click on the frame's button at "
@@ -295,8 +289,7 @@ def button_check(launcher, button, shot, first):
     # And the launcher still there a second after the click: the change may be its end.
     time.sleep(max(0.0, clicked + 1 - time.monotonic()))
     launcher.running()
-    saw(f"the frame's button at {bx},{by} changes the window"
-        + (" (the window's icon, clicked a second time)" if icon else ""))
+    saw(f"the frame's button at {bx},{by} changes the window")
 
 
 def changed_controls(launcher, before, after):
@@ -648,7 +641,7 @@ def frame(fixture):
     x_window_checks(launcher)
     for index in range(len(others)):
         launcher, shot, _, _ = fixture.launcher(f"button-{index}")
-        button_check(launcher, frame_checks(launcher, shot)[1][index], shot, index == 0)
+        button_check(launcher, frame_checks(launcher, shot)[1][index], shot)
         moved_window_check(launcher)
 
 

@@ -62,10 +62,9 @@ class Desktop:
     # The desktop portal's backend its session runs (by D-Bus name), if any.
     portal: str = ""
     programs: tuple = ()  # the commands it needs, named when one is missing
-    # Whether the title bar's first button, left of the caption, is the window's icon, which
-    # opens the compositor's window menu only from the second click after the window shows
-    # (labwc 0.8.3: the first click there does nothing, with either button).
-    icon_menu: bool = False
+    # Whether a click on the empty desktop opens a menu of the compositor's (labwc's root
+    # menu), which stays and takes the next click: the session then makes no first click.
+    desktop_menu: bool = False
     # Where a release may lack it: why its tests are skipped where its programs are missing.
     missing: str = ""
     looks: tuple = ()  # of Look: the other looks its users pick, each checked
@@ -419,7 +418,7 @@ DESKTOPS.update({
     "weston": Desktop("wayland", {}, start_weston, ("button",), programs=("weston",)),
     # What labwc sets for its programs where the session has not set it.
     "labwc": Desktop("wayland", {"XDG_CURRENT_DESKTOP": "labwc:wlroots"}, start_labwc,
-                     ("key", "button"), programs=("labwc",), icon_menu=True,
+                     ("key", "button"), programs=("labwc",), desktop_menu=True,
                      missing="Debian 12 has no labwc (Debian 13 has 0.8)"),
 })
 
@@ -465,7 +464,8 @@ class Session:
         # first button press on nested mutter 48's seat never reaches a frame drawn by a
         # program (the close button of Qt 6.8's frame stays, the next click closes).
         x, y, w, h = self.screen
-        self.click(x + w - 20, y + h - 20)
+        if not desktop.desktop_menu:
+            self.click(x + w - 20, y + h - 20)
         saw(f"{desktop.variables.get('XDG_CURRENT_DESKTOP')} on {desktop.session_type}: "
             f"the screen at {self.screen}")
 
