@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -56,6 +57,12 @@ std::optional<double> Watcher::waitForFrame(Child &child, double startMs, double
     // window before that: its first frame came and went unseen.
     bool skipping = false;
     double skippedMs = -1;
+    // Top-level windows found already mapped as they were watched: under a
+    // window manager, which maps a window in its frame, the map is reported
+    // only to the window's own listeners, so a map made before the server
+    // had this watcher's (a busy machine) is never reported. Those with no
+    // map among the events read before the answer count as shown then.
+    std::set<xcb_window_t> mappedUnseen;
     const double quietMs = 3000;
     double paintedMs = 0;
     while (paintedMs == 0) {
@@ -97,8 +104,11 @@ std::optional<double> Watcher::waitForFrame(Child &child, double startMs, double
                     connection, damage, topLevel, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES)
                                               .sequence;
                 damages[topLevel] = {damage, sequence};
+                if (shown == XCB_NONE && mapped(topLevel))
+                    mappedUnseen.insert(topLevel);
             } else if (type == XCB_MAP_NOTIFY && shown == XCB_NONE) {
                 const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                mappedUnseen.erase(map->window);
                 const auto damage = damages.find(map->window);
                 if (damage != damages.end()
                     && (!ownWindowsOnly || pidOf(map->window) == child.id())) {
@@ -122,6 +132,13 @@ std::optional<double> Watcher::waitForFrame(Child &child, double startMs, double
             }
             free(event);
         }
+        for (const xcb_window_t window : mappedUnseen) {
+            if (shown == XCB_NONE && (!ownWindowsOnly || pidOf(window) == child.id())) {
+                shown = window;
+                skipping = true; // its damage was made after the map
+            }
+        }
+        mappedUnseen.clear();
     }
     for (const auto &[window, damage] : damages)
         xcb_damage_destroy(connection, damage.first);
@@ -129,6 +146,15 @@ std::optional<double> Watcher::waitForFrame(Child &child, double startMs, double
     if (paintedMs == 0)
         return std::nullopt;
     return paintedMs;
+}
+
+bool Watcher::mapped(xcb_window_t window)
+{
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool isMapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(attributes);
+    return isMapped;
 }
 
 pid_t Watcher::pidOf(xcb_window_t window)

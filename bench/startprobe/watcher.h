@@ -35,6 +35,7 @@ public:
     std::optional<double> waitForFrame(Child &child, double startMs, double timeoutMs);
 
 private:
+    bool mapped(xcb_window_t window);
     pid_t pidOf(xcb_window_t window);
 
     xcb_connection_t *connection;
