@@ -4,6 +4,7 @@
 #include "screenfit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontInfo>
 #include <QResizeEvent>
@@ -93,9 +94,11 @@ namespace {
 // On Wayland Qt knows neither the panels (its available area is the whole
 // screen) nor the frame a compositor draws, so the window can be laid out too
 // large for the room left: labwc, which keeps a margin or a panel clear, then
-// gives the new window the size that fits there as it maps it. That size,
-// given before the window is first active, is the room it is laid out for.
-// Later, the user makes it smaller: it is cut off, not scaled.
+// gives the new window the size that fits there as it maps it. A smaller
+// size given within 2 s of the window's showing is that room, and the window
+// is laid out for it; a later one is the user's, and cuts the window off.
+// (Whether the window is active yet tells neither: labwc gives it the
+// keyboard before or after that size, as it happens.)
 class ScreenFollower : public QObject
 {
 public:
@@ -119,17 +122,17 @@ public:
         case QEvent::Show:
             if (watched == window && window->windowHandle())
                 window->windowHandle()->installEventFilter(this); // again: replaces the first
+            if (!shown.isValid())
+                shown.start();
             layOut(room);
             break;
         case QEvent::Expose:
         case QEvent::Move:
             layOut(room);
             break;
-        case QEvent::WindowActivate:
-            mapped = true;
-            break;
         case QEvent::Resize:
-            if (watched == window && event->spontaneous() && !mapped) {
+            if (watched == window && event->spontaneous() && shown.isValid()
+                && shown.elapsed() < mappingMs) {
                 const QSize given = static_cast<QResizeEvent *>(event)->size();
                 const QSize laidOut = window->maximumSize();
                 if (given.width() < laidOut.width() || given.height() < laidOut.height()) {
@@ -157,7 +160,8 @@ private:
     std::function<void(QSize)> layOut;
     QMetaObject::Connection screenWatched;
     QSize room; // the window system's, where it gave less than the layout
-    bool mapped = false; // once first active
+    QElapsedTimer shown; // since the window first showed
+    static constexpr qint64 mappingMs = 2000;
 };
 
 } // namespace

@@ -10,10 +10,10 @@ test checks the launcher's X window from outside.
 
 Cases, each with a launcher of its own on an X display of its own:
 
-- the room given as the window is mapped, before it is first active: the window lays
-  itself out for it, the 330x500 window in 330x400 at the scale 0.8, 264x400;
-- the same size asked for once the window is active (its keys work), as a
-  user makes it smaller: it keeps that size, its layout cut off as before, not scaled.
+- the room given as the window is mapped: the window lays itself out for it, the
+  330x500 window in 330x400 at the scale 0.8, 264x400;
+- the same size asked for 3 s after the window shows, as a user makes it smaller: it
+  keeps that size, its layout cut off as before, not scaled.
 """
 
 import argparse
@@ -27,13 +27,12 @@ from pathlib import Path
 
 from harness.cases import run_cases
 from harness.display import start_xvfb, visible_windows, window_size
-from harness.layout import CONTROLS
 from harness.processes import StartedLauncher, check, run, run_checks, saw, wait_for
-from harness.screen import load, same_area
 
 TIME_LIMIT = 60  # seconds for the whole run; each wait has its own, shorter limit
 ROOM = (330, 400)
 LAID_OUT = (264, 400)  # the layout at 400 / 500
+USER_AFTER = 3  # seconds from the window's showing to a user's resize
 
 
 class RoomKeeper(threading.Thread):
@@ -80,20 +79,16 @@ class Launcher(StartedLauncher):
         self.stderr = open(scratch / f"{name}.stderr", "w+")
         self.process = processes.start([kovrane], cwd=scratch, env=env,
                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
-        self.env, self.scratch = env, scratch
+        self.env = env
         self.window = wait_for("the launcher's window", lambda: self.running() and (
             visible_windows(self.process.pid, env) or [None])[0])
+        self.found = time.monotonic()
 
     def size(self):
         return window_size(self.window, self.env)
 
     def x(self, *argv):
         return run(*argv, env=self.env)
-
-    def shot(self):
-        path = self.scratch / "window.png"
-        self.x("import", "-window", str(self.window), str(path))
-        return path
 
 
 def under_room_keeper(kovrane, scratch, processes, room, case):
@@ -126,24 +121,19 @@ def as_mapped(kovrane, scratch, processes):
     under_room_keeper(kovrane, scratch, processes, True, case)
 
 
-def once_active(kovrane, scratch, processes):
+def later(kovrane, scratch, processes):
     def case(launcher):
         wait_for("the window at 330x500", lambda: launcher.size() == (330, 500), timeout=10)
-        # Active, as a key shows: given the focus, Tab draws Load BIOS's focus frame.
-        button = CONTROLS["Load BIOS"]
-        inactive = load(launcher.shot())
-        launcher.x("xdotool", "windowfocus", "--sync", str(launcher.window))
-        launcher.x("xdotool", "key", "Tab")
-        wait_for("the window to show itself active", lambda: not same_area(
-            load(launcher.shot()), inactive, button), timeout=10)
+        time.sleep(max(0.0, launcher.found + USER_AFTER - time.monotonic()))
         launcher.x("xdotool", "windowsize", str(launcher.window), *map(str, ROOM))
         wait_for(f"the window at {ROOM[0]}x{ROOM[1]}", lambda: launcher.size() == ROOM,
                  timeout=10)
         time.sleep(1)  # time enough for a layout, which takes milliseconds
         size = launcher.size()
-        check(size == ROOM, f"made {ROOM[0]}x{ROOM[1]} once active, the window is "
-              f"{size[0]}x{size[1]}: laid out anew, not cut off")
-        saw(f"made {ROOM[0]}x{ROOM[1]} once active, the window kept that size, cut off")
+        check(size == ROOM, f"made {ROOM[0]}x{ROOM[1]} {USER_AFTER} s after it showed, the "
+              f"window is {size[0]}x{size[1]}: laid out anew, not cut off")
+        saw(f"made {ROOM[0]}x{ROOM[1]} {USER_AFTER} s after it showed, the window kept that "
+            "size, cut off")
 
     under_room_keeper(kovrane, scratch, processes, False, case)
 
@@ -156,7 +146,7 @@ def main():
 
     def body(scratch, processes):
         return run_cases({"the room given as it is mapped": as_mapped,
-                          "a smaller size once active": once_active},
+                          "a smaller size later": later},
                          kovrane, scratch, processes)
 
     status = run_checks("windowroom", TIME_LIMIT, body)
