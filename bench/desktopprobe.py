@@ -98,6 +98,7 @@ def main():
         parser.error(f"{arguments.desktop} has the looks {sorted(looks)}")
 
     def body(scratch, processes):
+        # The X11 panel stays while its connection is held, to the end of the rounds.
         session, _panel = (small_screen(small, scratch, processes) if small
                            else (Session(desktop, scratch, processes), None))
         back = looks[arguments.look].choose(session) if arguments.look else None

@@ -134,7 +134,7 @@ public:
             if (watched == window && event->spontaneous() && shown.isValid()
                 && shown.elapsed() < mappingMs) {
                 const QSize given = static_cast<QResizeEvent *>(event)->size();
-                const QSize laidOut = window->maximumSize();
+                const QSize laidOut = window->maximumSize(); // the layout's own size
                 if (given.width() < laidOut.width() || given.height() < laidOut.height()) {
                     room = given;
                     layOut(room);

@@ -18,7 +18,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-
 # Builds the .deb from the source folder here into $1, with the release
 # presets (CMakePresets.json), in build-release/ inside it: the build
 # folder's place beside the source is in the debug details (the relative

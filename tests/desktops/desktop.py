@@ -750,8 +750,9 @@ def main():
                         "logs when a check fails")
     arguments = parser.parse_args()
     desktop = DESKTOPS[arguments.desktop]
-    if skip_reason(desktop):
-        print(f"skipped: {skip_reason(desktop)}")
+    skipped = skip_reason(desktop)
+    if skipped:
+        print(f"skipped: {skipped}")
         return 77
 
     def body(scratch, processes):

@@ -268,8 +268,9 @@ def main():
     parser.add_argument("--screenshot", type=Path)
     arguments = parser.parse_args()
     screen = SCREENS[arguments.screen]
-    if skip_reason(DESKTOPS[screen.desktop]):
-        print(f"skipped: {skip_reason(DESKTOPS[screen.desktop])}")
+    skipped = skip_reason(DESKTOPS[screen.desktop])
+    if skipped:
+        print(f"skipped: {skipped}")
         return 77
 
     def body(scratch, processes):

@@ -87,9 +87,6 @@ class Launcher(StartedLauncher):
     def size(self):
         return window_size(self.window, self.env)
 
-    def x(self, *argv):
-        return run(*argv, env=self.env)
-
 
 def under_room_keeper(kovrane, scratch, processes, room, case):
     """Runs case(launcher) with a launcher under the room keeper, on a display of its own."""
@@ -125,7 +122,7 @@ def later(kovrane, scratch, processes):
     def case(launcher):
         wait_for("the window at 330x500", lambda: launcher.size() == (330, 500), timeout=10)
         time.sleep(max(0.0, launcher.found + USER_AFTER - time.monotonic()))
-        launcher.x("xdotool", "windowsize", str(launcher.window), *map(str, ROOM))
+        run("xdotool", "windowsize", str(launcher.window), *map(str, ROOM), env=launcher.env)
         wait_for(f"the window at {ROOM[0]}x{ROOM[1]}", lambda: launcher.size() == ROOM,
                  timeout=10)
         time.sleep(1)  # time enough for a layout, which takes milliseconds
