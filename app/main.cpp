@@ -10,6 +10,7 @@
 #include "standardstreams.h"
 #include "startwindow.h"
 #include "textinputwarning.h"
+#include "waylandframes.h"
 #include "waylandteardown.h"
 
 int main(int argc, char *argv[])
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     QApplication app = makeApplication(argc, argv);
     installTranslations(app); // before the window reads its texts
     followGnomeDarkStyle(); // before the window shows
+    showFramesAsActivationChanges();
 
     // The window, under the caption "Kovrane GUI v2.0" that replaces its own
     // (startwindow.cpp), shown, with the program ending as it closes.

@@ -26,7 +26,8 @@ what the screen shows, in named cases (cases()), each reported on its own:
   whole where it went);
 - the keys: Tab walks the controls in their order (the focus seen moving on the
   screen), Alt+U takes the tick and gives it back, Alt+S without a ROM opens a
-  box that Return closes;
+  box that Return closes; where Qt draws the frame (Desktop.qt_frame), the
+  launcher's title bar changes while the box has the keyboard;
 - the dialog, on a launcher of its own: Alt+A and Space open the ROM dialog, the one
   expected there, the desktop's own (GTK's on GNOME and
   Xfce, KDE's on Plasma 6) or Qt's own, in the launcher's folder with the ROM
@@ -373,6 +374,12 @@ def key_checks(launcher):
     before = focus.shot
     session.keys("alt+s")
     box = wait_for("Alt+S's box", lambda: new_window(launcher, before, "box.png"))
+    if session.desktop.qt_frame:
+        # The box has the keyboard: the launcher's title bar is drawn as inactive, or is
+        # covered by the box where the compositor put it over the title bar.
+        wait_for("the launcher's title bar to show it inactive while its box shows",
+                 lambda: not same_area(launcher.screenshot("box-title.png"), before,
+                                       title_strip(launcher)), timeout=5)
     session.keys("Return")
     wait_for("Return to close the box",
              lambda: not new_window(launcher, before, "after-box.png"))
@@ -431,15 +438,19 @@ def keyboard_again(launcher, before, area, name):
     """Waits until the window has the keyboard back after a box or dialog of its own went:
     its title bar, or the area (of the content) with the focus in it, drawn as before
     (weston gives the keyboard back about a second after the box goes)."""
-    x, y, width, _ = launcher.on_screen((0, 0, WIDTH, HEIGHT))
-    title = (x, y - 20, width, 16)
-
     def back():
         shot = launcher.screenshot(name)
-        return (same_area(shot, before, title)
+        return (same_area(shot, before, title_strip(launcher))
                 or same_area(shot, before, launcher.on_screen(area)))
 
     wait_for("the window to have the keyboard again", back)
+
+
+def title_strip(launcher):
+    """A strip of the title bar over the window's content, which shows whether the window
+    is active."""
+    x, y, width, _ = launcher.on_screen((0, 0, WIDTH, HEIGHT))
+    return (x, y - 20, width, 16)
 
 
 def dialog_checks(launcher, focus):

@@ -71,6 +71,9 @@ class Desktop:
     # restyle(session, dark) changes the desktop's style to its dark one, or back to its
     # own, while programs run: where the desktop tells them of the change.
     restyle: Callable | None = None
+    # Whether Qt draws the launcher's frame there (no xdg-decoration, and Qt on Wayland):
+    # its title bar then shows whether the window is active as Qt draws it.
+    qt_frame: bool = False
 
 
 def skip_reason(desktop):
@@ -415,7 +418,8 @@ DESKTOPS.update({
                      ("key", "button", "window manager"), dialog="GTK",
                      programs=("xfwm4",)),
     # weston has no close of its own: its windows close by their frames' buttons.
-    "weston": Desktop("wayland", {}, start_weston, ("button",), programs=("weston",)),
+    "weston": Desktop("wayland", {}, start_weston, ("button",), programs=("weston",),
+                      qt_frame=True),
     # What labwc sets for its programs where the session has not set it.
     "labwc": Desktop("wayland", {"XDG_CURRENT_DESKTOP": "labwc:wlroots"}, start_labwc,
                      ("key", "button"), programs=("labwc",), desktop_menu=True,
