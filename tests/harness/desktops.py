@@ -71,8 +71,9 @@ class Desktop:
     # restyle(session, dark) changes the desktop's style to its dark one, or back to its
     # own, while programs run: where the desktop tells them of the change.
     restyle: Callable | None = None
-    # Whether Qt draws the launcher's frame there (no xdg-decoration, and Qt on Wayland):
-    # its title bar then shows whether the window is active as Qt draws it.
+    # Whether Qt draws the launcher's frame there with every Qt (a Wayland compositor that
+    # draws none), where the keys case checks that its title bar follows the keyboard.
+    # Under GNOME on Wayland Qt 6.8 draws it, Qt 6.4 through Xwayland not.
     qt_frame: bool = False
 
 
